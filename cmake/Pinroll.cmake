@@ -1,0 +1,50 @@
+# Shared build settings and the helpers every folder uses.
+
+add_library(pinroll_options INTERFACE)
+target_compile_options(pinroll_options INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${PINROLL_WERROR}>:-Werror>)
+target_include_directories(pinroll_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(PINROLL_SANITIZE)
+  target_compile_options(pinroll_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+                                                   -fno-omit-frame-pointer)
+  target_link_options(pinroll_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(PINROLL_DEVELOPMENT_BUILD)
+  target_compile_definitions(pinroll_options INTERFACE PINROLL_DEVELOPMENT_BUILD=1)
+endif()
+target_compile_definitions(pinroll_options INTERFACE PINROLL_VERSION="${PROJECT_VERSION}"
+                                                     PINROLL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# pinroll_library(<target> [DEPS ...]): a static library of every .cpp in the current folder.
+function(pinroll_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC pinroll_options ${ARG_DEPS})
+endfunction()
+
+# pinroll_tests(<name> [DEPS ...]): one test executable of the *Tests.cpp files in the current folder, labelled
+# "unit"; files named *IntegrationTests.cpp form <name>_integration, labelled "integration", and *E2eTests.cpp form
+# <name>_e2e, labelled "e2e".
+function(pinroll_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
+  file(GLOB integration CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*IntegrationTests.cpp)
+  file(GLOB e2e CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*E2eTests.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM support ${all})
+  set(unit ${all})
+  if(integration OR e2e)
+    list(REMOVE_ITEM unit ${integration} ${e2e})
+  endif()
+  foreach(kind unit integration e2e)
+    if(${kind})
+      set(target ${name})
+      if(NOT kind STREQUAL "unit")
+        set(target ${name}_${kind})
+      endif()
+      add_executable(${target} ${${kind}} ${support})
+      target_link_libraries(${target} PRIVATE pinroll_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      gtest_discover_tests(${target} PROPERTIES LABELS ${kind} DISCOVERY_TIMEOUT 60)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/core/LiveObject.h"
+#include "engine/core/Routine.h"
+
+#include <functional>
+#include <memory>
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class CloneMap;
+
+// Base of everything attached to a GameObject. The engine calls the hooks in the order the frame defines: Awake when
+// the component is created on an object active in the hierarchy (or when that object first becomes active), Start
+// before its first Update, then Update / FixedUpdate / LateUpdate while the object is active, OnEnable / OnDisable when
+// the object becomes active or inactive in the hierarchy, and OnDestroy once, at the end of the frame it is destroyed.
+//
+// Concrete components derive from ComponentOf<T>, which supplies the copy used when a template is instantiated.
+class Component : public LiveObject
+{
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override;
+
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Transform& GetTransform() const;
+    // Active in the hierarchy, awake and not marked for destruction: the component receives its hooks.
+    bool IsActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+    // Runs a coroutine on the scaled game clock; it runs at once up to its first wait and ends with this component.
+    RoutineHandle StartRoutine(Routine routine);
+    // Waits that many game seconds, then calls the action.
+    RoutineHandle StartRoutine(float seconds, std::function<void()> action);
+
+    // A copy for a new object (template instantiation). References into the template are mapped in OnCloned.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Called on a fresh copy once its whole object tree exists: map references to objects of the template onto the
+    // corresponding objects of the copy.
+    virtual void OnCloned(const CloneMap& /*map*/) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+
+    GameObject* _gameObject = nullptr;
+    bool _awoken = false;
+    bool _enabledNotified = false;
+    bool _started = false;
+    bool _markedForDestroy = false;
+    bool _destroyed = false;
+};
+
+// Supplies Clone() from the copy constructor of Derived.
+template <typename Derived, typename Base = Component>
+class ComponentOf : public Base
+{
+public:
+    using Base::Base;
+
+    std::unique_ptr<Component> Clone() const override
+    {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};

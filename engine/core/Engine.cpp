@@ -1,0 +1,346 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/PointerSource.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace
+{
+Engine*& CurrentEngine()
+{
+    static Engine* current = nullptr;
+    return current;
+}
+
+// Game time is a sum of float steps: allow for rounding when comparing it with a due time.
+constexpr double TimeTolerance = 1e-9;
+} // namespace
+
+Engine::Engine() : _scene(std::make_unique<Scene>(this)), _previous(CurrentEngine())
+{
+    CurrentEngine() = this;
+    _routines.reserve(64);
+    _continuations.reserve(16);
+    _runningContinuations.reserve(16);
+}
+
+Engine::~Engine()
+{
+    _scene->DestroyAllButSurvivors();
+    for (GameObject* root : std::vector<GameObject*>(_scene->Roots()))
+    {
+        _scene->MarkForDestroy(*root);
+    }
+    _scene->DestroyMarked();
+    for (RoutineEntry& entry : _routines)
+    {
+        if (entry.Coroutine)
+        {
+            entry.Coroutine.destroy();
+        }
+    }
+    _scene.reset();
+    CurrentEngine() = _previous;
+}
+
+Engine& Engine::Current()
+{
+    assert(CurrentEngine() && "Engine::Current with no engine");
+    return *CurrentEngine();
+}
+
+bool Engine::HasCurrent()
+{
+    return CurrentEngine() != nullptr;
+}
+
+void Engine::LoadScene(SceneDefinition definition)
+{
+    _definition = std::move(definition);
+    _scene->DestroyAllButSurvivors();
+    _scene->SetPhysics(nullptr);
+    BuildScene();
+}
+
+void Engine::BuildScene()
+{
+    _scene->BeginDefer();
+    if (_definition)
+    {
+        _definition(*_scene);
+    }
+    _scene->EndDefer(nullptr);
+}
+
+void Engine::RunFrames(int count, double frameSeconds)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        Frame(frameSeconds);
+    }
+}
+
+void Engine::Frame(double realDeltaSeconds)
+{
+    _unscaledDeltaTime = static_cast<float>(std::min(std::max(realDeltaSeconds, 0.0), double(_maximumDeltaTime)));
+    _deltaTime = _unscaledDeltaTime * _timeScale;
+    _time += _deltaTime;
+    _unscaledTime += _unscaledDeltaTime;
+    ++_frameCount;
+
+    Input::SetFrameState(_pointerSource ? _pointerSource->Poll() : PointerState{});
+    StartComponents();
+    RunFixedSteps();
+    for (std::size_t i = 0, count = _scene->_components.size(); i < count; ++i)
+    {
+        RunHook(*_scene->_components[i], &Component::Update);
+    }
+    RunRoutines();
+    for (std::size_t i = 0, count = _scene->_components.size(); i < count; ++i)
+    {
+        RunHook(*_scene->_components[i], &Component::LateUpdate);
+    }
+    if (_render)
+    {
+        _render();
+    }
+    EndFrame();
+}
+
+void Engine::RunHook(Component& component, void (Component::*hook)())
+{
+    if (component._started && component.IsActiveAndEnabled())
+    {
+        (component.*hook)();
+    }
+}
+
+void Engine::StartComponents()
+{
+    // Components created by a Start are started in the same pass.
+    for (std::size_t i = 0; i < _scene->_components.size(); ++i)
+    {
+        Component& component = *_scene->_components[i];
+        if (!component._started && component.IsActiveAndEnabled())
+        {
+            component._started = true;
+            component.Start();
+        }
+    }
+}
+
+void Engine::RunFixedSteps()
+{
+    const float step = _fixedDeltaTime;
+    if (step <= 0.0f)
+    {
+        return;
+    }
+    _stepFixedDeltaTime = step;
+    _fixedAccumulator += _deltaTime;
+    while (_fixedAccumulator + TimeTolerance >= step)
+    {
+        _inFixedStep = true;
+        for (std::size_t i = 0, count = _scene->_components.size(); i < count; ++i)
+        {
+            RunHook(*_scene->_components[i], &Component::FixedUpdate);
+        }
+        if (FixedStepSystem* physics = _scene->Physics())
+        {
+            physics->FixedStep(step);
+        }
+        _inFixedStep = false;
+        _fixedAccumulator -= step;
+    }
+}
+
+RoutineHandle Engine::StartRoutine(Component& owner, Routine routine)
+{
+    const std::uint64_t id = _nextRoutineId++;
+    auto coroutine = routine.Release();
+    _routines.push_back({id, WeakRef<Component>(owner), &owner, coroutine, {}, 0.0, false});
+    // A routine runs at once up to its first wait.
+    coroutine.resume();
+    if (coroutine.done())
+    {
+        if (RoutineEntry* entry = FindRoutine(id))
+        {
+            entry->Done = true;
+        }
+    }
+    return RoutineHandle(id);
+}
+
+RoutineHandle Engine::StartRoutine(Component& owner, float seconds, std::function<void()> action)
+{
+    const std::uint64_t id = _nextRoutineId++;
+    _routines.push_back({id, WeakRef<Component>(owner), &owner, nullptr, std::move(action), _time + seconds, false});
+    return RoutineHandle(id);
+}
+
+Engine::RoutineEntry* Engine::FindRoutine(std::uint64_t id)
+{
+    // Ids grow with the position in the list, so a binary search finds the entry.
+    const auto it = std::lower_bound(_routines.begin(), _routines.end(), id,
+                                     [](const RoutineEntry& entry, std::uint64_t wanted) { return entry.Id < wanted; });
+    return it != _routines.end() && it->Id == id ? &*it : nullptr;
+}
+
+void Engine::StopRoutine(std::uint64_t id)
+{
+    if (RoutineEntry* entry = FindRoutine(id))
+    {
+        // Only marked: the routine may be the one running now, and its frame is destroyed after it suspends.
+        entry->Done = true;
+    }
+}
+
+bool Engine::IsRoutineRunning(std::uint64_t id) const
+{
+    const RoutineEntry* entry = const_cast<Engine*>(this)->FindRoutine(id);
+    return entry && !entry->Done;
+}
+
+void Engine::RunRoutines()
+{
+    for (std::size_t i = 0, count = _routines.size(); i < count; ++i)
+    {
+        RoutineEntry& entry = _routines[i];
+        Component* owner = entry.Owner.Get();
+        if (entry.Done || !owner)
+        {
+            entry.Done = true;
+            continue;
+        }
+        if (!owner->IsActiveAndEnabled())
+        {
+            continue;
+        }
+        if (entry.Coroutine)
+        {
+            const Routine::promise_type& promise = entry.Coroutine.promise();
+            const bool due = promise.ResumeFrame >= 0 ? _frameCount >= promise.ResumeFrame
+                                                      : _time + TimeTolerance >= promise.ResumeAt;
+            if (due)
+            {
+                auto coroutine = entry.Coroutine;
+                coroutine.resume();
+                // The list may have grown during the resume: find the entry again.
+                if (coroutine.done())
+                {
+                    _routines[i].Done = true;
+                }
+            }
+        }
+        else if (_time + TimeTolerance >= entry.ResumeAt)
+        {
+            entry.Done = true;
+            auto action = std::move(entry.Action);
+            action();
+        }
+    }
+    for (RoutineEntry& entry : _routines)
+    {
+        if (entry.Done && entry.Coroutine)
+        {
+            entry.Coroutine.destroy();
+            entry.Coroutine = nullptr;
+        }
+    }
+    std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.Done; });
+
+    _runningContinuations.swap(_continuations);
+    for (std::coroutine_handle<> continuation : _runningContinuations)
+    {
+        continuation.resume();
+    }
+    _runningContinuations.clear();
+}
+
+void Engine::OnComponentDestroyed(Component& component)
+{
+    // The component is still in memory: end its routines now so that no frame outlives it.
+    for (RoutineEntry& entry : _routines)
+    {
+        if (entry.OwnerAddress == &component && !entry.Done)
+        {
+            entry.Done = true;
+            if (entry.Coroutine)
+            {
+                entry.Coroutine.destroy();
+                entry.Coroutine = nullptr;
+            }
+            entry.Action = nullptr;
+        }
+    }
+}
+
+void Engine::DestroyLater(GameObject& object, float delaySeconds)
+{
+    _delayedDestroys.push_back({WeakRef<GameObject>(object), _time + delaySeconds});
+}
+
+void Engine::EndFrame()
+{
+    for (DelayedDestroy& pending : _delayedDestroys)
+    {
+        if (GameObject* object = pending.Object.Get(); object && _time + TimeTolerance >= pending.At)
+        {
+            _scene->MarkForDestroy(*object);
+            pending.Object.Reset();
+        }
+    }
+    std::erase_if(_delayedDestroys, [](const DelayedDestroy& pending) { return !pending.Object; });
+    _scene->DestroyMarked();
+    if (_reloadRequested)
+    {
+        _reloadRequested = false;
+        _scene->DestroyAllButSurvivors();
+        _scene->SetPhysics(nullptr);
+        BuildScene();
+    }
+}
+
+void Routine::promise_type::unhandled_exception()
+{
+    // Game code does not throw; a throwing routine ends, and the frame loop goes on.
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& error)
+    {
+        Log::Error("A timed routine failed: {}", error.what());
+    }
+    catch (...)
+    {
+        Log::Error("A timed routine failed");
+    }
+}
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> handle) const noexcept
+{
+    handle.promise().ResumeAt = Engine::Current().CurrentTime() + Seconds;
+    handle.promise().ResumeFrame = -1;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> handle) const noexcept
+{
+    handle.promise().ResumeFrame = Engine::Current().FrameCount() + 1;
+}
+
+void RoutineHandle::Stop()
+{
+    if (_id != 0 && Engine::HasCurrent())
+    {
+        Engine::Current().StopRoutine(_id);
+    }
+}
+
+bool RoutineHandle::IsRunning() const
+{
+    return _id != 0 && Engine::HasCurrent() && Engine::Current().IsRoutineRunning(_id);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads authored content by path under the content folder ("Json/leaderboard", "Chunks/GeneralChunks"). A path may
+// leave out the ".json" extension. Any path that would leave the content folder (absolute, "..", a link pointing
+// outside) is refused with a message, never opened.
+class Resources
+{
+public:
+    static void SetRoot(const std::filesystem::path& root);
+    static const std::filesystem::path& Root();
+
+    // The file or folder a resource path names, after the confinement checks.
+    static Result<std::filesystem::path> Resolve(std::string_view path);
+    static Result<std::string> LoadText(std::string_view path);
+    // Parse errors name the file, line and column.
+    static Result<nlohmann::json> LoadJson(std::string_view path);
+    // The resource paths of the files in a folder (not its subfolders), sorted by name.
+    static Result<std::vector<std::string>> List(std::string_view folder);
+};

@@ -1,0 +1,339 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/CloneMap.h"
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+Scene::Scene(Engine* engine) : _engine(engine) {}
+
+Scene::~Scene()
+{
+    // Bodies of the physics world may point into objects: the world goes first.
+    _physics.reset();
+    _components.clear();
+    _roots.clear();
+    _objects.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent)
+{
+    auto created = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& object = *created;
+    _objects.push_back(std::move(created));
+    if (parent)
+    {
+        object._transform.Attach(parent);
+        object._activeInHierarchy = parent->GetGameObject()._activeInHierarchy;
+    }
+    else
+    {
+        _roots.push_back(&object);
+    }
+    return object;
+}
+
+int Scene::RootIndex(const GameObject& object) const
+{
+    const auto it = std::find(_roots.begin(), _roots.end(), &object);
+    return it == _roots.end() ? -1 : static_cast<int>(it - _roots.begin());
+}
+
+void Scene::OnParentChanged(GameObject& object)
+{
+    const bool isRoot = object._transform.Parent() == nullptr;
+    const bool wasRoot = RootIndex(object) >= 0;
+    if (isRoot && !wasRoot)
+    {
+        _roots.push_back(&object);
+    }
+    else if (!isRoot && wasRoot)
+    {
+        std::erase(_roots, &object);
+    }
+    RefreshActive(object);
+}
+
+void Scene::OnComponentAdded(Component& component)
+{
+    if (!IsLive())
+    {
+        return;
+    }
+    _components.push_back(&component);
+    if (_deferDepth == 0 && component._gameObject->_activeInHierarchy)
+    {
+        Wake(component);
+    }
+}
+
+void Scene::RefreshActive(GameObject& object)
+{
+    const Transform* parent = object._transform.Parent();
+    SetActiveInHierarchy(object, parent == nullptr || parent->GetGameObject()._activeInHierarchy);
+}
+
+void Scene::SetActiveInHierarchy(GameObject& object, bool parentActive)
+{
+    const bool active = parentActive && object._activeSelf && !object._markedForDestroy;
+    if (active != object._activeInHierarchy)
+    {
+        object._activeInHierarchy = active;
+        if (IsLive() && _deferDepth == 0)
+        {
+            // Hooks may add components or children: walk by index and re-read the sizes.
+            for (std::size_t i = 0; i < object._components.size(); ++i)
+            {
+                Component& component = *object._components[i];
+                if (!object._activeInHierarchy)
+                {
+                    break;
+                }
+                Wake(component);
+            }
+            if (!active)
+            {
+                for (std::size_t i = 0; i < object._components.size(); ++i)
+                {
+                    Component& component = *object._components[i];
+                    if (component._enabledNotified)
+                    {
+                        component._enabledNotified = false;
+                        component.OnDisable();
+                    }
+                }
+            }
+        }
+    }
+    const auto& children = object._transform.Children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+    {
+        SetActiveInHierarchy(children[i]->GetGameObject(), object._activeInHierarchy);
+    }
+}
+
+void Scene::Wake(Component& component)
+{
+    GameObject& object = *component._gameObject;
+    if (component._markedForDestroy)
+    {
+        return;
+    }
+    if (!component._awoken)
+    {
+        component._awoken = true;
+        component.Awake();
+    }
+    // Awake may have deactivated or destroyed the object (a duplicate singleton does).
+    if (object._activeInHierarchy && !component._enabledNotified && !component._markedForDestroy)
+    {
+        component._enabledNotified = true;
+        component.OnEnable();
+    }
+}
+
+void Scene::WakeTree(GameObject& root)
+{
+    if (!root._activeInHierarchy)
+    {
+        return;
+    }
+    for (std::size_t i = 0; i < root._components.size() && root._activeInHierarchy; ++i)
+    {
+        Wake(*root._components[i]);
+    }
+    const auto& children = root._transform.Children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+    {
+        WakeTree(children[i]->GetGameObject());
+    }
+}
+
+void Scene::EndDefer(GameObject* root)
+{
+    assert(_deferDepth > 0);
+    if (--_deferDepth > 0 || !IsLive())
+    {
+        return;
+    }
+    if (root)
+    {
+        WakeTree(*root);
+        return;
+    }
+    for (std::size_t i = 0; i < _roots.size(); ++i)
+    {
+        WakeTree(*_roots[i]);
+    }
+}
+
+GameObject& Scene::Clone(const GameObject& source, Transform* parent)
+{
+    CloneMap map;
+    std::vector<Component*> copies;
+    BeginDefer();
+    GameObject& root = CloneTree(source, parent, map, copies);
+    for (Component* copy : copies)
+    {
+        copy->OnCloned(map);
+    }
+    EndDefer(&root);
+    return root;
+}
+
+GameObject& Scene::CloneTree(const GameObject& source, Transform* parent, CloneMap& map,
+                             std::vector<Component*>& copies)
+{
+    GameObject& copy = CreateObject(source._name, parent);
+    map.Add(source, copy);
+    map.Add(source._transform.GetGameObject(), copy);
+    copy._tag = source._tag;
+    copy._layer = source._layer;
+    copy._transform.SetLocalPositionAndRotation(source._transform.LocalPosition(), source._transform.LocalRotation());
+    copy._transform.SetLocalScale(source._transform.LocalScale());
+    copy.SetActive(source._activeSelf);
+    for (const auto& component : source._components)
+    {
+        std::unique_ptr<Component> clone = component->Clone();
+        map.Add(*component, *clone);
+        copies.push_back(clone.get());
+        copy.AttachComponent(std::move(clone));
+    }
+    for (const Transform* child : source._transform.Children())
+    {
+        CloneTree(child->GetGameObject(), &copy._transform, map, copies);
+    }
+    return copy;
+}
+
+void Scene::MarkForDestroy(GameObject& object)
+{
+    if (object._markedForDestroy)
+    {
+        return;
+    }
+    object._markedForDestroy = true;
+    _markedObjects.push_back(&object);
+    RefreshActive(object);
+}
+
+void Scene::MarkForDestroy(Component& component)
+{
+    if (component._markedForDestroy)
+    {
+        return;
+    }
+    component._markedForDestroy = true;
+    _markedComponents.push_back(&component);
+    if (component._enabledNotified)
+    {
+        component._enabledNotified = false;
+        component.OnDisable();
+    }
+}
+
+bool Scene::DestroyMarked()
+{
+    if (_markedObjects.empty() && _markedComponents.empty())
+    {
+        return false;
+    }
+    // OnDestroy may mark more: keep going until nothing is left.
+    while (!_markedObjects.empty() || !_markedComponents.empty())
+    {
+        std::vector<Component*> components;
+        components.swap(_markedComponents);
+        for (Component* component : components)
+        {
+            if (component->_destroyed || component->_gameObject->_destroyed)
+            {
+                continue;
+            }
+            component->_destroyed = true;
+            if (component->_awoken)
+            {
+                component->OnDestroy();
+            }
+            if (_engine)
+            {
+                _engine->OnComponentDestroyed(*component);
+            }
+        }
+        std::vector<GameObject*> objects;
+        objects.swap(_markedObjects);
+        for (GameObject* object : objects)
+        {
+            if (!object->_destroyed)
+            {
+                DestroyTree(*object);
+            }
+        }
+        std::erase_if(_components, [](const Component* component)
+                      { return component->_destroyed || component->_gameObject->_destroyed; });
+        for (Component* component : components)
+        {
+            if (!component->_gameObject->_destroyed)
+            {
+                std::erase_if(component->_gameObject->_components,
+                              [&](const auto& owned) { return owned.get() == component; });
+            }
+        }
+        for (GameObject* object : objects)
+        {
+            if (object->_transform.Parent() && !object->_transform.Parent()->GetGameObject()._destroyed)
+            {
+                object->_transform.Attach(nullptr);
+            }
+        }
+        std::erase_if(_roots, [](const GameObject* root) { return root->_destroyed; });
+        std::erase_if(_objects, [](const auto& object) { return object->_destroyed; });
+    }
+    return true;
+}
+
+void Scene::DestroyTree(GameObject& object)
+{
+    object._destroyed = true;
+    object._markedForDestroy = true;
+    object._activeInHierarchy = false;
+    for (const auto& component : object._components)
+    {
+        if (component->_destroyed)
+        {
+            continue;
+        }
+        component->_destroyed = true;
+        if (component->_enabledNotified)
+        {
+            component->_enabledNotified = false;
+            component->OnDisable();
+        }
+        if (component->_awoken)
+        {
+            component->OnDestroy();
+        }
+        if (_engine)
+        {
+            _engine->OnComponentDestroyed(*component);
+        }
+    }
+    const auto& children = object._transform.Children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+    {
+        DestroyTree(children[i]->GetGameObject());
+    }
+}
+
+void Scene::DestroyAllButSurvivors()
+{
+    const std::vector<GameObject*> roots = _roots;
+    for (GameObject* root : roots)
+    {
+        if (!root->_survivesSceneLoads)
+        {
+            MarkForDestroy(*root);
+        }
+    }
+    DestroyMarked();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/core/FixedStepSystem.h"
+#include "engine/core/GameObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Engine;
+
+// Holds a tree of GameObjects. The running scene belongs to the Engine and calls the components' lifecycle hooks;
+// a template's scene is inert (its components never wake). Objects are kept in creation order, roots in order.
+class Scene
+{
+public:
+    // A scene whose components are driven by engine; null makes an inert scene (templates).
+    explicit Scene(Engine* engine);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    bool IsLive() const { return _engine != nullptr; }
+
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    const std::vector<GameObject*>& Roots() const { return _roots; }
+    std::size_t ObjectCount() const { return _objects.size(); }
+
+    // The first component of a kind in creation order, on an active object unless includeInactive.
+    template <typename T>
+    T* FindFirst(bool includeInactive = false) const
+    {
+        for (const auto& object : _objects)
+        {
+            if (includeInactive || object->ActiveInHierarchy())
+            {
+                if (T* found = object->GetComponent<T>())
+                {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The physics world of this scene, made on first use by the physics layer; null when the scene has none.
+    FixedStepSystem* Physics() const { return _physics.get(); }
+    void SetPhysics(std::unique_ptr<FixedStepSystem> physics) { _physics = std::move(physics); }
+
+    // A copy of source (an object of an inert scene) with all its descendants, placed under parent. The whole tree
+    // is made before any copied component wakes.
+    GameObject& Clone(const GameObject& source, Transform* parent);
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Engine;
+
+    void OnParentChanged(GameObject& object);
+    int RootIndex(const GameObject& object) const;
+    void OnComponentAdded(Component& component);
+    void RefreshActive(GameObject& object);
+    void SetActiveInHierarchy(GameObject& object, bool parentActive);
+    void Wake(Component& component);
+    void WakeTree(GameObject& root);
+    void BeginDefer() { ++_deferDepth; }
+    void EndDefer(GameObject* root);
+    GameObject& CloneTree(const GameObject& source, Transform* parent, CloneMap& map, std::vector<Component*>& copies);
+
+    // End of frame: OnDestroy and removal of what was marked; returns false when nothing was marked.
+    bool DestroyMarked();
+    void DestroyTree(GameObject& object);
+    void MarkForDestroy(GameObject& object);
+    void MarkForDestroy(Component& component);
+    void DestroyAllButSurvivors();
+
+    Engine* _engine;
+    int _deferDepth = 0;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<GameObject*> _roots;
+    std::vector<Component*> _components;
+    std::vector<GameObject*> _markedObjects;
+    std::vector<Component*> _markedComponents;
+    std::unique_ptr<FixedStepSystem> _physics;
+};

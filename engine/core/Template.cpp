@@ -1,0 +1,3 @@
+#include "engine/core/Template.h"
+
+Template::Template(std::string name) : _root(&_scene.CreateObject(std::move(name))) {}

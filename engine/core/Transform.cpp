@@ -1,0 +1,159 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cassert>
+
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation)
+{
+    _localPosition = position;
+    SetLocalRotation(rotation);
+}
+
+Vector3 Transform::Position() const
+{
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+Quaternion Transform::Rotation() const
+{
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
+
+Vector3 Transform::LossyScale() const
+{
+    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetPosition(const Vector3& position)
+{
+    _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetRotation(const Quaternion& rotation)
+{
+    const Quaternion normalized = glm::normalize(rotation);
+    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * normalized) : normalized;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation)
+{
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Matrix4 Transform::LocalToWorldMatrix() const
+{
+    Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation);
+    local = glm::scale(local, _localScale);
+    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& localPoint) const
+{
+    return Vector3(LocalToWorldMatrix() * Vector4(localPoint, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& worldPoint) const
+{
+    return Vector3(glm::inverse(LocalToWorldMatrix()) * Vector4(worldPoint, 1.0f));
+}
+
+Vector3 Transform::TransformDirection(const Vector3& localDirection) const
+{
+    return Rotation() * localDirection;
+}
+
+Vector3 Transform::Forward() const
+{
+    return Rotation() * Vector3(0.0f, 0.0f, 1.0f);
+}
+Vector3 Transform::Up() const
+{
+    return Rotation() * Vector3(0.0f, 1.0f, 0.0f);
+}
+Vector3 Transform::Right() const
+{
+    return Rotation() * Vector3(1.0f, 0.0f, 0.0f);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays)
+{
+    assert((!parent || &parent->_gameObject->GetScene() == &_gameObject->GetScene()) &&
+           "Transform::SetParent across scenes");
+    assert((!parent || (parent != this && !parent->IsChildOf(*this))) && "Transform::SetParent would make a cycle");
+    if (parent == _parent || parent == this || (parent && parent->IsChildOf(*this)))
+    {
+        return;
+    }
+    const Vector3 position = Position();
+    const Quaternion rotation = Rotation();
+    const Vector3 scale = LossyScale();
+    Attach(parent);
+    if (worldPositionStays)
+    {
+        SetPosition(position);
+        SetRotation(rotation);
+        _localScale = _parent ? scale / _parent->LossyScale() : scale;
+    }
+    _gameObject->GetScene().OnParentChanged(*_gameObject);
+}
+
+void Transform::Attach(Transform* parent)
+{
+    if (_parent)
+    {
+        std::erase(_parent->_children, this);
+    }
+    _parent = parent;
+    if (_parent)
+    {
+        _parent->_children.push_back(this);
+    }
+}
+
+int Transform::SiblingIndex() const
+{
+    if (!_parent)
+    {
+        return _gameObject->GetScene().RootIndex(*_gameObject);
+    }
+    const auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
+    return static_cast<int>(it - _parent->_children.begin());
+}
+
+Transform* Transform::Find(std::string_view path) const
+{
+    const Transform* current = this;
+    while (!path.empty())
+    {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        const auto child =
+            std::find_if(current->_children.begin(), current->_children.end(),
+                         [&](const Transform* candidate) { return candidate->_gameObject->Name() == name; });
+        if (child == current->_children.end())
+        {
+            return nullptr;
+        }
+        current = *child;
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const
+{
+    for (const Transform* walk = _parent; walk; walk = walk->_parent)
+    {
+        if (walk == &ancestor)
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,93 @@
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct StepCounter : ComponentOf<StepCounter>
+{
+    int FixedSteps = 0;
+    std::vector<float> StepDeltas;
+    void FixedUpdate() override
+    {
+        ++FixedSteps;
+        StepDeltas.push_back(Time::DeltaTime());
+    }
+};
+
+StepCounter& MakeCounterScene(Engine& engine)
+{
+    engine.LoadScene([](Scene& scene) { scene.CreateObject("Counter").AddComponent<StepCounter>(); });
+    return *engine.ActiveScene().FindFirst<StepCounter>();
+}
+
+TEST(FrameLoop, FixedStepsPerFrame)
+{
+    struct Row
+    {
+        double FrameSeconds;
+        float TimeScale;
+        float FixedStep;
+        int Frames;
+        int ExpectedSteps;
+    };
+    // frame time, time scale, fixed step, frames run, fixed steps expected in all
+    const Row rows[] = {
+        {1.0 / 60.0, 1.0f, 0.02f, 60, 50},  {1.0 / 50.0, 1.0f, 0.02f, 50, 50},  {1.0 / 30.0, 1.0f, 0.02f, 30, 50},
+        {1.0 / 60.0, 0.4f, 0.008f, 60, 50}, {1.0 / 60.0, 0.5f, 0.02f, 60, 25},  {1.0 / 60.0, 0.0f, 0.02f, 60, 0},
+        {0.1, 1.0f, 0.02f, 10, 50},         {1.0 / 60.0, 2.0f, 0.02f, 60, 100},
+    };
+    for (const Row& row : rows)
+    {
+        Engine engine;
+        StepCounter& counter = MakeCounterScene(engine);
+        Time::SetTimeScale(row.TimeScale);
+        Time::SetFixedDeltaTime(row.FixedStep);
+        engine.RunFrames(row.Frames, row.FrameSeconds);
+        EXPECT_EQ(counter.FixedSteps, row.ExpectedSteps)
+            << "frame " << row.FrameSeconds << " scale " << row.TimeScale << " step " << row.FixedStep;
+        for (float delta : counter.StepDeltas)
+        {
+            EXPECT_FLOAT_EQ(delta, row.FixedStep) << "DeltaTime inside a fixed step is the step";
+        }
+    }
+}
+
+TEST(FrameLoop, LongFramesAreCappedAtTheMaximumDeltaTime)
+{
+    Engine engine;
+    StepCounter& counter = MakeCounterScene(engine);
+    engine.Frame(5.0);
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.3333f);
+    EXPECT_NEAR(Time::CurrentTime(), 0.3333, 1e-6);
+    EXPECT_EQ(counter.FixedSteps, 16); // 0.3333 / 0.02
+
+    Time::SetTimeScale(0.5f);
+    engine.Frame(1.0);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.3333f * 0.5f);
+}
+
+TEST(FrameLoop, ChangingTheFixedStepDuringAStepTakesEffectNextFrame)
+{
+    struct SlowMotion : ComponentOf<SlowMotion>
+    {
+        std::vector<float> Steps;
+        void FixedUpdate() override
+        {
+            Steps.push_back(Time::DeltaTime());
+            Time::SetTimeScale(0.4f);
+            Time::SetFixedDeltaTime(0.008f);
+        }
+    };
+    Engine engine;
+    engine.LoadScene([](Scene& scene) { scene.CreateObject("Slow").AddComponent<SlowMotion>(); });
+    engine.Frame(0.05); // 2.5 steps of 0.02 at time scale 1
+    auto& slow = *engine.ActiveScene().FindFirst<SlowMotion>();
+    EXPECT_EQ(slow.Steps, (std::vector<float>{0.02f, 0.02f}));
+    slow.Steps.clear();
+    engine.Frame(0.05); // 0.01 left over + 0.02 scaled = 0.03: three steps of 0.008
+    EXPECT_EQ(slow.Steps, (std::vector<float>{0.008f, 0.008f, 0.008f}));
+}
+} // namespace

@@ -1,0 +1,149 @@
+#include "HookRecorder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double Frame = 1.0 / 50.0; // one fixed step per frame
+
+using Lines = std::vector<std::string>;
+
+TEST(Lifecycle, HookOrderAcrossTwoFrames)
+{
+    Lines record;
+    Engine engine;
+    GameObject* sleeper = nullptr;
+    GameObject* doomed = nullptr;
+    engine.LoadScene(
+        [&](Scene& scene)
+        {
+            GameObject& a = scene.CreateObject("A");
+            a.AddComponent<HookRecorder>(record);
+            GameObject& b = scene.CreateObject("B", &a.GetTransform());
+            b.AddComponent<HookRecorder>(record);
+            sleeper = &scene.CreateObject("Sleeper");
+            sleeper->SetActive(false);
+            sleeper->AddComponent<HookRecorder>(record);
+            doomed = &scene.CreateObject("Doomed");
+            doomed->AddComponent<HookRecorder>(record);
+            // Nothing wakes while the scene is being built.
+            EXPECT_TRUE(record.empty());
+        });
+    EXPECT_EQ(record, (Lines{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "Doomed.Awake", "Doomed.OnEnable"}));
+    record.clear();
+
+    // Frame 1: A creates a component during its Update, and Doomed is destroyed.
+    auto& a = *engine.ActiveScene().Roots()[0]->GetComponent<HookRecorder>();
+    a.OnUpdateAction = [&](HookRecorder& self)
+    {
+        GameObject& late = GameObject::Create("Late");
+        late.AddComponent<HookRecorder>(record);
+        GameObject::Destroy(*doomed);
+        (void)self;
+    };
+    engine.Frame(Frame);
+    EXPECT_EQ(record, (Lines{"A.Start", "B.Start", "Doomed.Start", "A.FixedUpdate", "B.FixedUpdate",
+                             "Doomed.FixedUpdate", "A.Update", "Late.Awake", "Late.OnEnable", "Doomed.OnDisable",
+                             "B.Update", "A.LateUpdate", "B.LateUpdate", "Doomed.OnDestroy"}));
+    record.clear();
+
+    // Frame 2: the late component starts before its first update; the sleeper wakes when activated.
+    sleeper->SetActive(true);
+    EXPECT_EQ(record, (Lines{"Sleeper.Awake", "Sleeper.OnEnable"}));
+    record.clear();
+    engine.Frame(Frame);
+    EXPECT_EQ(record, (Lines{"Sleeper.Start", "Late.Start", "A.FixedUpdate", "B.FixedUpdate", "Sleeper.FixedUpdate",
+                             "Late.FixedUpdate", "A.Update", "B.Update", "Sleeper.Update", "Late.Update",
+                             "A.LateUpdate", "B.LateUpdate", "Sleeper.LateUpdate", "Late.LateUpdate"}));
+}
+
+TEST(Lifecycle, DeactivatingAParentStopsTheChildsHooksUntilReactivated)
+{
+    Lines record;
+    Engine engine;
+    GameObject* parent = nullptr;
+    engine.LoadScene(
+        [&](Scene& scene)
+        {
+            parent = &scene.CreateObject("P");
+            scene.CreateObject("C", &parent->GetTransform()).AddComponent<HookRecorder>(record);
+        });
+    engine.Frame(Frame);
+    record.clear();
+    parent->SetActive(false);
+    engine.Frame(Frame);
+    EXPECT_EQ(record, (Lines{"C.OnDisable"}));
+    record.clear();
+    parent->SetActive(true);
+    engine.Frame(Frame);
+    EXPECT_EQ(record, (Lines{"C.OnEnable", "C.FixedUpdate", "C.Update", "C.LateUpdate"}));
+}
+
+TEST(Lifecycle, DestroyingDuringAwakeSkipsTheRestOfTheObject)
+{
+    // A duplicate singleton destroys its own object at creation: its other components never wake.
+    struct SelfDestroying : ComponentOf<SelfDestroying>
+    {
+        void Awake() override { GameObject::Destroy(GetGameObject()); }
+    };
+    Lines record;
+    Engine engine;
+    engine.LoadScene(
+        [&](Scene& scene)
+        {
+            GameObject& object = scene.CreateObject("Dup");
+            object.AddComponent<SelfDestroying>();
+            object.AddComponent<HookRecorder>(record);
+        });
+    engine.Frame(Frame);
+    EXPECT_TRUE(record.empty());
+    EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);
+}
+
+TEST(Lifecycle, WeakReferencesReadAsAbsentAfterDestruction)
+{
+    Lines record;
+    Engine engine;
+    engine.LoadScene([](Scene&) {});
+    GameObject& object = GameObject::Create("Target");
+    WeakRef<GameObject> objectRef(object);
+    WeakRef<HookRecorder> componentRef(object.AddComponent<HookRecorder>(record));
+    GameObject::Destroy(object);
+    EXPECT_TRUE(objectRef) << "destruction happens at the end of the frame";
+    engine.Frame(Frame);
+    EXPECT_FALSE(objectRef);
+    EXPECT_FALSE(componentRef);
+}
+
+TEST(Lifecycle, ReloadKeepsSurvivorsAndRebuildsTheRest)
+{
+    Lines record;
+    Engine engine;
+    int builds = 0;
+    engine.LoadScene(
+        [&](Scene& scene)
+        {
+            ++builds;
+            scene.CreateObject("Level" + std::to_string(builds)).AddComponent<HookRecorder>(record);
+        });
+    GameObject& keeper = GameObject::Create("Keeper");
+    keeper.AddComponent<HookRecorder>(record);
+    keeper.MarkSurvivesSceneLoads();
+    engine.Frame(Frame);
+    record.clear();
+
+    engine.RequestSceneReload();
+    engine.Frame(Frame);
+    EXPECT_EQ(builds, 2);
+    ASSERT_EQ(engine.ActiveScene().Roots().size(), 2u);
+    EXPECT_EQ(engine.ActiveScene().Roots()[0]->Name(), "Keeper");
+    EXPECT_EQ(engine.ActiveScene().Roots()[1]->Name(), "Level2");
+    // The survivor is neither destroyed nor woken again.
+    EXPECT_EQ(std::count(record.begin(), record.end(), "Keeper.Awake"), 0);
+    EXPECT_EQ(std::count(record.begin(), record.end(), "Level1.OnDestroy"), 1);
+    EXPECT_EQ(std::count(record.begin(), record.end(), "Level2.Awake"), 1);
+}
+} // namespace
