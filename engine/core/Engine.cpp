@@ -42,6 +42,11 @@ Engine::~Engine()
             entry.Coroutine.destroy();
         }
     }
+    // Queued continuations are waiting coroutines that can no longer resume: the queue owns them.
+    for (std::coroutine_handle<> continuation : _continuations)
+    {
+        continuation.destroy();
+    }
     _scene.reset();
     CurrentEngine() = _previous;
 }
@@ -301,6 +306,8 @@ void Engine::EndFrame()
         _scene->DestroyAllButSurvivors();
         _scene->SetPhysics(nullptr);
         BuildScene();
+        // Copies that destroyed themselves while the new scene woke (duplicate singletons) go now.
+        _scene->DestroyMarked();
     }
 }
 

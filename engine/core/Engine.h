@@ -47,7 +47,8 @@ public:
     // Called in the rendering step of every frame (window runs).
     void SetRenderCallback(std::function<void()> render) { _render = std::move(render); }
 
-    // Resumes the coroutine on the main thread in the routine step of the next frame (at most once per frame).
+    // Resumes the coroutine on the main thread in the routine step of the next frame (at most once per frame). The
+    // queue owns a waiting coroutine: one still queued when the engine ends is destroyed.
     void EnqueueContinuation(std::coroutine_handle<> continuation) { _continuations.push_back(continuation); }
 
     RoutineHandle StartRoutine(Component& owner, Routine routine);
