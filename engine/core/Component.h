@@ -17,7 +17,8 @@ class CloneMap;
 // before its first Update, then Update / FixedUpdate / LateUpdate while the object is active, OnEnable / OnDisable when
 // the object becomes active or inactive in the hierarchy, and OnDestroy once, at the end of the frame it is destroyed.
 //
-// Concrete components derive from ComponentOf<T>, which supplies the copy used when a template is instantiated.
+// Concrete components derive from ComponentOf<T> (ComponentOf.h, also reached through GameObject.h), which supplies the
+// copy used when a template is instantiated.
 class Component : public LiveObject
 {
 public:
@@ -64,17 +65,4 @@ private:
     bool _started = false;
     bool _markedForDestroy = false;
     bool _destroyed = false;
-};
-
-// Supplies Clone() from the copy constructor of Derived.
-template <typename Derived, typename Base = Component>
-class ComponentOf : public Base
-{
-public:
-    using Base::Base;
-
-    std::unique_ptr<Component> Clone() const override
-    {
-        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
-    }
 };

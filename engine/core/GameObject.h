@@ -161,3 +161,6 @@ private:
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
 };
+
+// Components are written against GameObject; their base comes with it.
+#include "engine/core/ComponentOf.h"

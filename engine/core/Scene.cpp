@@ -187,7 +187,7 @@ GameObject& Scene::CloneTree(const GameObject& source, Transform* parent, CloneM
 {
     GameObject& copy = CreateObject(source._name, parent);
     map.Add(source, copy);
-    map.Add(source._transform.GetGameObject(), copy);
+    map.Add(source._transform, copy._transform);
     copy._tag = source._tag;
     copy._layer = source._layer;
     copy._transform.SetLocalPositionAndRotation(source._transform.LocalPosition(), source._transform.LocalRotation());

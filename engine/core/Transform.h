@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LiveObject.h"
 #include "engine/core/MathTypes.h"
 
 #include <string_view>
@@ -8,8 +9,9 @@
 class GameObject;
 
 // Placement of a GameObject: local position, rotation and scale relative to the parent, and the ordered children.
-// World values are derived from the parent chain on every read, so they are never stale.
-class Transform
+// World values are derived from the parent chain on every read, so they are never stale. Weak references to a
+// Transform read as absent once its object is destroyed.
+class Transform : public LiveObject
 {
 public:
     explicit Transform(GameObject& gameObject) : _gameObject(&gameObject) {}

@@ -1,0 +1,9 @@
+#include "engine/core/CoreComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/MeshRenderer.h"
+
+void CoreComponents::Register()
+{
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// Registers the engine core's component kinds (MeshRenderer) for content.
+class CoreComponents
+{
+public:
+    static void Register();
+};

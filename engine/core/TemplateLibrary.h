@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/Result.h"
+#include "engine/core/Template.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Loads templates (object trees in JSON) from the content folder and keeps each one for the run of the app.
+//
+// A template file is one object:
+//   { "name": "Chunk", "tag": "Untagged", "layer": 0, "active": true,
+//     "position": [0, 0, 0], "rotation": [0, 0, 0] (Euler degrees), "scale": [1, 1, 1],
+//     "components": [ { "type": "RoadChunk", "_endTransform": "End" } ],
+//     "children": [ { "name": "End", "position": [0, 0, 10] },
+//                   { "template": "PinGroups/Ten", "name": "Pins", "position": [0, 0, 2] } ] }
+// Every member is optional. A child with "template" places a copy of that template, and may give it a name, tag,
+// layer, active flag and placement. References in component fields name objects of the same template by their path
+// of child names from its root ("" is the root).
+//
+// Loading is strict: the first problem stops the load of a file with one message naming the file, the place in it
+// and what was expected.
+class TemplateLibrary
+{
+public:
+    // The library of the running app.
+    static TemplateLibrary& Main();
+
+    // The template at a resource path ("Chunks/GeneralChunks/Straight"); the same object on every call.
+    Result<const Template*> Load(std::string_view path);
+    // Every template of a resource folder, in name order.
+    Result<std::vector<const Template*>> LoadFolder(std::string_view folder);
+    // The resource path a loaded template came from.
+    std::string PathOf(const Template& loaded) const;
+    void Clear();
+
+private:
+    struct PendingComponents
+    {
+        GameObject* Object;
+        const nlohmann::json* Components;
+        std::string Place;
+    };
+
+    Result<const Template*> Build(const nlohmann::json& document, const std::string& path, const std::string& file);
+    std::optional<std::string> BuildObject(const nlohmann::json& description, GameObject& object,
+                                           const std::string& place, const std::string& file,
+                                           std::vector<PendingComponents>& pending);
+    std::optional<std::string> BuildChildren(const nlohmann::json& children, GameObject& parent,
+                                             const std::string& place, const std::string& file,
+                                             std::vector<PendingComponents>& pending);
+
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> _templates;
+    std::vector<std::string> _loading;
+};

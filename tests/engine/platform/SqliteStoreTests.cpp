@@ -1,0 +1,377 @@
+#include "engine/core/Log.h"
+#include "engine/platform/SqliteStore.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <sys/resource.h>
+#include <thread>
+
+namespace
+{
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string RandomBytes(std::size_t count)
+{
+    std::mt19937 generator(1234);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+    {
+        byte = static_cast<char>(generator());
+    }
+    return bytes;
+}
+
+// Runs sql on a database file of its own, outside the store.
+void RunSql(const std::filesystem::path& file, const std::string& sql, bool keepLog = false)
+{
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    if (keepLog)
+    {
+        sqlite3_db_config(database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(database);
+}
+
+// Reads one integer from a database file of its own, outside the store; -1 when the query finds nothing.
+int QueryInt(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* database = nullptr;
+    sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+    {
+        value = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    return value;
+}
+
+std::unique_ptr<SqliteStore> OpenStore(const std::filesystem::path& folder)
+{
+    SqliteStore::OpenResult result = SqliteStore::Open(folder);
+    EXPECT_NE(result.Store, nullptr) << result.Error;
+    EXPECT_EQ(result.Error, "");
+    return std::move(result.Store);
+}
+} // namespace
+
+TEST(SqliteStoreTests, ValuesSurviveClosingAndReopening)
+{
+    TempFolder folder;
+    // Keys full of SQL reach the table as plain text.
+    const std::string trickyKey = "COINS'); DROP TABLE prefs; --";
+    {
+        auto store = OpenStore(folder.Path());
+        store->SetInt("COINS", 10);
+        store->SetInt("COINS", 25);
+        store->SetInt("LEVEL", INT_MAX);
+        store->SetInt("BEST_SCORE", INT_MIN);
+        store->SetInt(trickyKey, -7);
+        store->SetInt("", 3);
+    }
+    auto store = OpenStore(folder.Path());
+    EXPECT_EQ(store->GetInt("COINS"), 25);
+    EXPECT_EQ(store->GetInt("LEVEL"), INT_MAX);
+    EXPECT_EQ(store->GetInt("BEST_SCORE"), INT_MIN);
+    EXPECT_EQ(store->GetInt(trickyKey), -7);
+    EXPECT_EQ(store->GetInt(""), 3);
+    // Keys are exact and case-sensitive.
+    EXPECT_FALSE(store->HasKey("coins"));
+    EXPECT_EQ(store->GetInt("coins"), 0);
+}
+
+TEST(SqliteStoreTests, MissingAndDeletedKeysReadAsTheDefault)
+{
+    TempFolder folder;
+    LogCapture capture;
+    {
+        auto store = OpenStore(folder.Path());
+        EXPECT_FALSE(store->HasKey("APP_LAUNCHES"));
+        EXPECT_EQ(store->GetInt("APP_LAUNCHES"), 0);
+        EXPECT_EQ(store->GetInt("APP_LAUNCHES", 42), 42);
+
+        store->SetInt("APP_LAUNCHES", 0);
+        EXPECT_TRUE(store->HasKey("APP_LAUNCHES"));
+        EXPECT_EQ(store->GetInt("APP_LAUNCHES", 42), 0);
+
+        store->SetInt("LEVEL", 4);
+        store->DeleteKey("APP_LAUNCHES");
+        store->DeleteKey("NEVER_WRITTEN");
+    }
+    auto store = OpenStore(folder.Path());
+    EXPECT_FALSE(store->HasKey("APP_LAUNCHES"));
+    EXPECT_EQ(store->GetInt("APP_LAUNCHES", 42), 42);
+    EXPECT_EQ(store->GetInt("LEVEL"), 4);
+    EXPECT_TRUE(capture.Errors().empty());
+}
+
+TEST(SqliteStoreTests, SaveFoldsTheLogIntoTheDatabaseFile)
+{
+    TempFolder folder;
+    auto store = OpenStore(folder.Path());
+    store->SetInt("COINS", 60);
+    store->Save();
+
+    // The database file alone, without its write-ahead log, must hold what was written before Save.
+    TempFolder copy;
+    std::filesystem::copy_file(folder.Path() / "prefs.db", copy.Path() / "prefs.db");
+    EXPECT_EQ(QueryInt(copy.Path() / "prefs.db", "SELECT value FROM prefs WHERE key = 'COINS'"), 60);
+}
+
+TEST(SqliteStoreTests, TwoStoresOnOneFolderSeeEachOthersWrites)
+{
+    TempFolder folder;
+    LogCapture capture;
+    auto first = OpenStore(folder.Path());
+    auto second = OpenStore(folder.Path());
+    for (int round = 0; round < 50; ++round)
+    {
+        first->SetInt("FIRST", round);
+        second->SetInt("SECOND", round);
+        ASSERT_EQ(second->GetInt("FIRST"), round);
+        ASSERT_EQ(first->GetInt("SECOND"), round);
+    }
+    first->Save();
+    second->DeleteKey("FIRST");
+    EXPECT_FALSE(first->HasKey("FIRST"));
+    EXPECT_TRUE(capture.Errors().empty());
+}
+
+TEST(SqliteStoreTests, WriteWaitsForAnotherConnectionsTransaction)
+{
+    TempFolder folder;
+    LogCapture capture;
+    auto store = OpenStore(folder.Path());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.Path() / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('OTHER', 1);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The other connection commits a moment later from another thread while SetInt is waiting for its lock.
+    std::thread committer(
+        [other]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    store->SetInt("COINS", 5);
+    committer.join();
+    sqlite3_close(other);
+
+    EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
+    EXPECT_EQ(store->GetInt("COINS"), 5);
+    EXPECT_EQ(store->GetInt("OTHER"), 1);
+}
+
+TEST(SqliteStoreTests, FailedWriteIsLoggedOnceAndTheStoreGoesOn)
+{
+    TempFolder folder;
+    auto store = OpenStore(folder.Path());
+    store->SetInt("COINS", 1);
+
+    // The log file may not grow for a moment, as on a full disk; the write fails instead of the process dying.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = std::filesystem::file_size(folder.Path() / "prefs.db-wal");
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    LogCapture capture;
+    store->SetInt("LEVEL", 2);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    ASSERT_EQ(capture.Errors().size(), 1u);
+    EXPECT_EQ(capture.Errors()[0], "Could not save \"LEVEL\" in the store file " +
+                                       (folder.Path() / "prefs.db").string() + ": disk I/O error");
+    capture.Clear();
+    EXPECT_FALSE(store->HasKey("LEVEL"));
+    EXPECT_EQ(store->GetInt("COINS"), 1);
+    store->SetInt("LEVEL", 3);
+    EXPECT_EQ(store->GetInt("LEVEL"), 3);
+    EXPECT_TRUE(capture.Errors().empty());
+}
+
+TEST(SqliteStoreTests, DamagedFilesAreMovedAsideAndDefaultsRead)
+{
+    // Each case writes prefs.db into the folder before the store opens it.
+    struct Case
+    {
+        const char* Name;
+        void (*Write)(const std::filesystem::path& file);
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [](const std::filesystem::path& file)
+         {
+             WriteBytes(file, RandomBytes(8192));
+         }},
+        {"wrong columns",
+         [](const std::filesystem::path& file)
+         {
+             RunSql(file, "CREATE TABLE prefs(name TEXT, amount REAL); INSERT INTO prefs VALUES('COINS', 5);");
+         }},
+        {"no primary key",
+         [](const std::filesystem::path& file)
+         {
+             RunSql(file, "CREATE TABLE prefs(key TEXT NOT NULL, value INTEGER NOT NULL);"
+                          "INSERT INTO prefs VALUES('COINS', 5);");
+         }},
+        {"an extra column",
+         [](const std::filesystem::path& file)
+         {
+             RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, note TEXT);"
+                          "INSERT INTO prefs VALUES('COINS', 5, 'x');");
+         }},
+        {"damaged pages",
+         [](const std::filesystem::path& file)
+         {
+             RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                          "INSERT INTO prefs SELECT printf('KEY_%040d', i), i FROM n;");
+             // Keep the header and schema page; scramble everything after it.
+             std::string bytes = ReadBytes(file);
+             std::string noise = RandomBytes(bytes.size() - 4096);
+             bytes.replace(4096, noise.size(), noise);
+             WriteBytes(file, bytes);
+         }},
+    };
+    const std::regex damagedName(R"(prefs\.db\.damaged-\d{8}T\d{6}Z)");
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.Name);
+        TempFolder folder;
+        std::filesystem::path file = folder.Path() / "prefs.db";
+        testCase.Write(file);
+        std::string original = ReadBytes(file);
+
+        LogCapture capture;
+        auto store = OpenStore(folder.Path());
+        ASSERT_NE(store, nullptr);
+
+        std::vector<std::string> damaged = folder.EntriesStartingWith("prefs.db.damaged-");
+        ASSERT_EQ(damaged.size(), 1u);
+        EXPECT_TRUE(std::regex_match(damaged[0], damagedName)) << damaged[0];
+        EXPECT_EQ(ReadBytes(folder.Path() / damaged[0]), original);
+
+        ASSERT_EQ(capture.Errors().size(), 1u);
+        std::string line = capture.Errors()[0];
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+        EXPECT_NE(line.find((folder.Path() / damaged[0]).string()), std::string::npos) << line;
+
+        EXPECT_FALSE(store->HasKey("COINS"));
+        EXPECT_EQ(store->GetInt("COINS"), 0);
+        store->SetInt("COINS", 9);
+        store.reset();
+
+        // The fresh store is healthy: reopening it reports nothing and keeps the new value.
+        capture.Clear();
+        EXPECT_EQ(OpenStore(folder.Path())->GetInt("COINS"), 9);
+        EXPECT_TRUE(capture.Errors().empty());
+    }
+}
+
+TEST(SqliteStoreTests, DamagedFileMovesWithItsLogAndLosesNothing)
+{
+    TempFolder folder;
+    std::filesystem::path file = folder.Path() / "prefs.db";
+    // A store in WAL mode whose last rows are still only in its log.
+    RunSql(file,
+           "PRAGMA journal_mode=WAL; CREATE TABLE prefs(name TEXT, amount INTEGER);"
+           "INSERT INTO prefs VALUES('COINS', 77);",
+           true);
+    ASSERT_TRUE(std::filesystem::exists(folder.Path() / "prefs.db-wal"));
+    std::string log = ReadBytes(folder.Path() / "prefs.db-wal");
+
+    LogCapture capture;
+    auto store = OpenStore(folder.Path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(capture.Errors().size(), 1u);
+
+    std::vector<std::string> damaged = folder.EntriesStartingWith("prefs.db.damaged-");
+    ASSERT_EQ(damaged.size(), 3u);
+    std::filesystem::path moved = folder.Path() / damaged[0];
+    EXPECT_EQ(damaged[1], damaged[0] + "-shm");
+    EXPECT_EQ(damaged[2], damaged[0] + "-wal");
+    EXPECT_EQ(ReadBytes(moved.string() + "-wal"), log);
+    EXPECT_EQ(QueryInt(moved, "SELECT amount FROM prefs WHERE name = 'COINS'"), 77);
+    EXPECT_EQ(store->GetInt("COINS"), 0);
+}
+
+TEST(SqliteStoreTests, AnEarlierDamagedCopyIsNeverOverwritten)
+{
+    TempFolder folder;
+    // Two damaged files in a row, usually within the same second, so both would want the same name.
+    std::vector<std::string> originals = {"first damaged copy" + RandomBytes(4096), "second damaged copy"};
+    for (const std::string& bytes : originals)
+    {
+        WriteBytes(folder.Path() / "prefs.db", bytes);
+        EXPECT_NE(SqliteStore::Open(folder.Path()).Store, nullptr);
+    }
+    std::vector<std::string> moved;
+    for (const std::string& name : folder.EntriesStartingWith("prefs.db.damaged-"))
+    {
+        moved.push_back(ReadBytes(folder.Path() / name));
+    }
+    std::sort(moved.begin(), moved.end());
+    EXPECT_EQ(moved, originals);
+}
+
+TEST(SqliteStoreTests, UnusableFolderOrFileIsAnOpenError)
+{
+    TempFolder folder;
+    WriteBytes(folder.Path() / "regular-file", "not a folder");
+    // The store file's place is taken by a folder: not damage, so nothing is moved.
+    std::filesystem::create_directory(folder.Path() / "taken");
+    std::filesystem::create_directory(folder.Path() / "taken" / "prefs.db");
+
+    // Columns: data folder, text the error must contain.
+    struct Case
+    {
+        std::filesystem::path Folder;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {folder.Path() / "regular-file" / "data",
+         "Cannot create the data folder " + (folder.Path() / "regular-file" / "data").string()},
+        {folder.Path() / "taken", "Cannot open the store file " + (folder.Path() / "taken" / "prefs.db").string()},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.Folder);
+        LogCapture capture;
+        SqliteStore::OpenResult result = SqliteStore::Open(testCase.Folder);
+        EXPECT_EQ(result.Store, nullptr);
+        EXPECT_NE(result.Error.find(testCase.Expected), std::string::npos) << result.Error;
+        EXPECT_TRUE(capture.Errors().empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "taken" / "prefs.db"));
+}
