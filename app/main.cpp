@@ -1,6 +1,7 @@
 // pinroll: the game's executable. Parses the command line, opens the player's saved progress, builds the scene and
 // runs the frame loop headless (a fixed frame clock) for the requested frames.
 #include "engine/core/Engine.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr double HeadlessFrameSeconds = 1.0 / 60.0;
-
 struct Options
 {
     bool Headless = false;
@@ -76,7 +75,11 @@ int main(int argc, char** argv)
     engine.LoadScene([](Scene&) {});
 
     // Frame loop
-    engine.RunFrames(options.Frames, HeadlessFrameSeconds);
+    FrameClock clock = FrameClock::Fixed();
+    for (int frame = 0; frame < options.Frames; ++frame)
+    {
+        engine.Frame(clock.Tick());
+    }
 
     // De-initialisation
     store.Store->Save();
