@@ -1,0 +1,164 @@
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <ranges>
+#include <type_traits>
+#include <vector>
+
+namespace GorvoGameKit::Extensions
+{
+
+// Arrays are any fixed-size random-access range: std::array, a C array, std::span, a std::vector used as an array.
+// The arrays these operations make, and ToList's list, are std::vector. An array that may be absent is passed by
+// pointer to IsNullOrEmpty and IsNotNullAndNotEmpty. Callbacks see the elements in place, so they must not resize
+// the array's storage. The default value is T{}: an empty reference, or zero.
+template <typename A>
+concept ArrayRange = std::ranges::random_access_range<const A> && std::ranges::sized_range<const A>;
+
+class ArrayExtensions
+{
+    template <typename A>
+    using ElementOf = std::ranges::range_value_t<const A>;
+
+public:
+    ArrayExtensions() = delete;
+
+    // The elements for which lambda is true, in order.
+    template <ArrayRange A, typename F>
+    requires std::predicate < F&, const ElementOf<A>
+    & > static std::vector<ElementOf<A>> Filter(const A& array, F&& lambda)
+    {
+        std::vector<ElementOf<A>> result;
+        for (const auto& element : array)
+        {
+            if (std::invoke(lambda, element))
+            {
+                result.push_back(element);
+            }
+        }
+        return result;
+    }
+
+    // lambda of each element, in order; lambda maps T to T.
+    template <ArrayRange A, typename F>
+    requires std::convertible_to < std::invoke_result_t < F&, const ElementOf<A>
+    & >, ElementOf < A >> static std::vector<ElementOf<A>> Map(const A& array, F&& lambda)
+    {
+        return FlatMap(array,
+                       [&lambda](const ElementOf<A>& element) -> ElementOf<A> { return std::invoke(lambda, element); });
+    }
+
+    // lambda of each element, in order; one result per element (nothing is flattened), of any type.
+    template <ArrayRange A, typename F>
+    static std::vector<std::decay_t<std::invoke_result_t<F&, const ElementOf<A>&>>> FlatMap(const A& array, F&& lambda)
+    {
+        std::vector<std::decay_t<std::invoke_result_t<F&, const ElementOf<A>&>>> result;
+        result.reserve(std::ranges::size(array));
+        for (const auto& element : array)
+        {
+            result.push_back(std::invoke(lambda, element));
+        }
+        return result;
+    }
+
+    template <ArrayRange A, typename F>
+    requires std::invocable < F&, const ElementOf<A>
+    & > static void ForEach(const A& array, F&& lambda)
+    {
+        for (const auto& element : array)
+        {
+            std::invoke(lambda, element);
+        }
+    }
+
+    template <ArrayRange A>
+    static std::vector<ElementOf<A>> ToList(const A& array)
+    {
+        return std::vector<ElementOf<A>>(std::ranges::begin(array), std::ranges::end(array));
+    }
+
+    // The first element; the default value for an empty array.
+    template <ArrayRange A>
+    static ElementOf<A> First(const A& array)
+    {
+        return std::ranges::empty(array) ? ElementOf<A>{} : *std::ranges::begin(array);
+    }
+
+    // The first element for which ifLambda is true (no further calls after it); the default value when none is.
+    template <ArrayRange A, typename F>
+    requires std::predicate < F&, const ElementOf<A>
+    & > static ElementOf<A> First(const A& array, F&& ifLambda)
+    {
+        return FirstOrElse(array, std::forward<F>(ifLambda), [] { return ElementOf<A>{}; });
+    }
+
+    // The first element; defaultLambda's result for an empty array.
+    template <ArrayRange A, typename D>
+    requires std::invocable<D&>
+    static ElementOf<A> FirstOrElse(const A& array, D&& defaultLambda)
+    {
+        return std::ranges::empty(array) ? ElementOf<A>(std::invoke(defaultLambda)) : *std::ranges::begin(array);
+    }
+
+    // The first element for which ifLambda is true; defaultLambda's result, called only then, when none is.
+    template <ArrayRange A, typename F, typename D>
+    requires std::predicate < F&, const ElementOf<A>
+    & > &&std::invocable<D&> static ElementOf<A> FirstOrElse(const A& array, F&& ifLambda, D&& defaultLambda)
+    {
+        for (const auto& element : array)
+        {
+            if (std::invoke(ifLambda, element))
+            {
+                return element;
+            }
+        }
+        return std::invoke(defaultLambda);
+    }
+
+    // The element at index when 0 <= index < count; the default value otherwise, never an error.
+    template <ArrayRange A>
+    static ElementOf<A> Get(const A& array, int index)
+    {
+        return GetOrElse(array, index, [] { return ElementOf<A>{}; });
+    }
+
+    // The element at index when 0 <= index < count; otherwise defaultLambda's result.
+    template <ArrayRange A, typename D>
+    requires std::invocable<D&>
+    static ElementOf<A> GetOrElse(const A& array, int index, D&& defaultLambda)
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= std::ranges::size(array))
+        {
+            return std::invoke(defaultLambda);
+        }
+        return std::ranges::begin(array)[index];
+    }
+
+    template <ArrayRange A>
+    static bool IsEmpty(const A& array)
+    {
+        return std::ranges::empty(array);
+    }
+
+    template <ArrayRange A>
+    static bool IsNotEmpty(const A& array)
+    {
+        return !std::ranges::empty(array);
+    }
+
+    template <ArrayRange A>
+    static bool IsNullOrEmpty(const A* array)
+    {
+        return array == nullptr || std::ranges::empty(*array);
+    }
+
+    template <ArrayRange A>
+    static bool IsNotNullAndNotEmpty(const A* array)
+    {
+        return !IsNullOrEmpty(array);
+    }
+};
+
+} // namespace GorvoGameKit::Extensions
