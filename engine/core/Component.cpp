@@ -3,7 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
-Component::Component(const Component& /*other*/) : LiveObject() {}
+// A copy is a new component: fresh token and state, attached to nothing yet.
+Component::Component(const Component& other) : LiveObject(other) {}
 
 Component::~Component() = default;
 

@@ -100,7 +100,7 @@ public:
             {
                 return context.Fail(place, fmt::format("unknown field \"{}\"; expected one of {}", key, Names()));
             }
-            if (auto error = entry->Read(target, value, place + "/" + key, context))
+            if (auto error = entry->Read(target, value, fmt::format("{}/{}", place, key), context))
             {
                 return error;
             }

@@ -13,10 +13,10 @@ class Result
 public:
     Result(T value) : _value(std::move(value)) {}
 
-    static Result Failure(std::string error)
+    static Result Failure(const std::string& error)
     {
         Result result;
-        result._error = std::move(error);
+        result._error = error;
         return result;
     }
 
