@@ -307,6 +307,25 @@ std::optional<int> SqliteStore::Find(const std::string& key, const char* action)
     return std::nullopt;
 }
 
+std::vector<std::pair<std::string, int>> SqliteStore::Entries() const
+{
+    std::vector<std::pair<std::string, int>> entries;
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(_database, "SELECT key, value FROM prefs ORDER BY key", -1, &statement, nullptr);
+    while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        entries.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                             sqlite3_column_int(statement, 1));
+        code = SQLITE_OK;
+    }
+    if (code != SQLITE_DONE)
+    {
+        Log::Error("Could not list the keys of the store file {}: {}", _filePath.string(), sqlite3_errmsg(_database));
+    }
+    sqlite3_finalize(statement);
+    return entries;
+}
+
 void SqliteStore::SetInt(const std::string& key, int value)
 {
     ResetOnExit reset{_upsert};

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,6 +38,9 @@ public:
     void DeleteKey(const std::string& key) override;
     // Also moves the write-ahead log into the database file and syncs it.
     void Save() override;
+
+    // Every stored key and value, by key (for inspecting saved progress).
+    std::vector<std::pair<std::string, int>> Entries() const;
 
 private:
     struct Failure

@@ -375,3 +375,13 @@ TEST(SqliteStoreTests, UnusableFolderOrFileIsAnOpenError)
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "taken" / "prefs.db"));
 }
+
+TEST(SqliteStoreEntries, ListsEveryKeyInOrder)
+{
+    TempFolder folder;
+    SqliteStore::OpenResult opened = SqliteStore::Open(folder.Path());
+    ASSERT_TRUE(opened.Store) << opened.Error;
+    opened.Store->SetInt("LEVEL", 4);
+    opened.Store->SetInt("COINS", 250);
+    EXPECT_EQ(opened.Store->Entries(), (std::vector<std::pair<std::string, int>>{{"COINS", 250}, {"LEVEL", 4}}));
+}

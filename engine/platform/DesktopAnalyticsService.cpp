@@ -1,0 +1,8 @@
+#include "engine/platform/DesktopAnalyticsService.h"
+
+#include "engine/core/Log.h"
+
+void DesktopAnalyticsService::Initialize()
+{
+    Log::Info("Analytics service started");
+}
