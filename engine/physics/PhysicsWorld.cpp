@@ -1,0 +1,606 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace
+{
+// Trigger overlaps come from exact pair tests after each step, so the narrowphase skips every pair with a trigger.
+class SolidPairDispatcher : public btCollisionDispatcher
+{
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override
+    {
+        return body0->hasContactResponse() && body1->hasContactResponse() &&
+               btCollisionDispatcher::needsCollision(body0, body1);
+    }
+};
+
+// Records the shapes that overlap the probe object of a pair test or a query. (A template only because the record it
+// fills is private to PhysicsWorld.)
+template <typename Hit>
+class OverlapCollector : public btCollisionWorld::ContactResultCallback
+{
+public:
+    OverlapCollector(const btCollisionObject& probe, std::vector<Hit>& hits) : _probe(probe), _hits(hits) {}
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int /*partId0*/,
+                             int index0, const btCollisionObjectWrapper* wrapper1, int /*partId1*/, int index1) override
+    {
+        if (point.getDistance() < 0.0f)
+        {
+            if (wrapper0->getCollisionObject() == &_probe)
+            {
+                _hits.push_back({wrapper1->getCollisionObject(), index1});
+            }
+            else
+            {
+                _hits.push_back({wrapper0->getCollisionObject(), index0});
+            }
+        }
+        return 0.0f;
+    }
+
+private:
+    const btCollisionObject& _probe;
+    std::vector<Hit>& _hits;
+};
+
+// Buffers sized for a level's worth of contacts, so that ordinary steps do not grow them.
+constexpr std::size_t ReservedPairs = 1024;
+constexpr std::size_t ReservedEvents = 256;
+} // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      _dispatcher(std::make_unique<SolidPairDispatcher>(_configuration.get())),
+      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      _bullet(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                        _configuration.get()))
+{
+    _bullet->setGravity(btVector3(0.0f, GravityY, 0.0f));
+    // Static colliders and teleported bodies update their own bounds when they move; a step updates the awake ones.
+    _bullet->setForceUpdateAllAabbs(false);
+    _touching.reserve(ReservedPairs);
+    _current.reserve(ReservedPairs);
+    _entered.reserve(ReservedEvents);
+    _hits.reserve(ReservedEvents);
+    _events.reserve(ReservedEvents);
+    _contacts.reserve(ReservedEvents * 4);
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    // Bodies first: their shapes are made of their colliders' shapes. Survivors of a scene load join the next world.
+    for (RigidBody* body : _bodies)
+    {
+        body->Release();
+        body->_world = nullptr;
+        body->_attached.clear();
+        body->_dirty = true;
+    }
+    for (Collider* collider : _colliders)
+    {
+        collider->Release();
+        collider->_world = nullptr;
+        collider->_body = nullptr;
+        collider->_dirty = true;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene)
+{
+    if (auto* world = dynamic_cast<PhysicsWorld*>(scene.Physics()))
+    {
+        return *world;
+    }
+    assert(!scene.Physics() && "PhysicsWorld::Of: the scene's physics slot holds another system");
+    auto created = std::make_unique<PhysicsWorld>();
+    PhysicsWorld& world = *created;
+    scene.SetPhysics(std::move(created));
+    return world;
+}
+
+void PhysicsWorld::FixedStep(float seconds)
+{
+    if (seconds <= 0.0f)
+    {
+        return;
+    }
+    SyncFromTransforms();
+    Refresh();
+    for (RigidBody* body : _bodies)
+    {
+        body->PrepareStep();
+    }
+    _bullet->stepSimulation(seconds, 0, seconds);
+    for (RigidBody* body : _bodies)
+    {
+        body->WriteBack();
+    }
+    CollectContacts();
+    DeliverEvents();
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vector<Collider*>& out)
+{
+    SyncFromTransforms();
+    Refresh();
+    _bullet->updateAabbs();
+    btSphereShape sphere(std::max(radius, 0.0f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(Pose(centre, IdentityRotation));
+    _hits.clear();
+    OverlapCollector<ShapeHit> collector(probe, _hits);
+    _bullet->contactTest(&probe, collector);
+    const auto start = static_cast<std::ptrdiff_t>(out.size());
+    for (const ShapeHit& hit : _hits)
+    {
+        if (Collider* collider = ColliderOf(*hit.Object, hit.Index))
+        {
+            out.push_back(collider);
+        }
+    }
+    const auto bySerial = [](const Collider* a, const Collider* b)
+    {
+        return a->_serial < b->_serial;
+    };
+    std::sort(out.begin() + start, out.end(), bySerial);
+    out.erase(std::unique(out.begin() + start, out.end()), out.end());
+}
+
+void PhysicsWorld::Add(Collider& collider)
+{
+    assert(!collider._world && "PhysicsWorld::Add: the collider is in a world already");
+    collider._world = this;
+    collider._dirty = true;
+    _dirty = true;
+    _colliders.push_back(&collider);
+    Attach(collider, FindBody(collider));
+}
+
+void PhysicsWorld::Remove(Collider& collider)
+{
+    ForgetPairs(collider);
+    std::erase(_colliders, &collider);
+    Attach(collider, nullptr);
+    collider.Release();
+    collider._world = nullptr;
+    collider._dirty = true;
+}
+
+void PhysicsWorld::Add(RigidBody& body)
+{
+    assert(!body._world && "PhysicsWorld::Add: the body is in a world already");
+    body._world = this;
+    body._dirty = true;
+    _dirty = true;
+    _bodies.push_back(&body);
+    // Colliders below the body that belonged to a body further up, or to none, are now its parts.
+    _scratch.clear();
+    body.GetGameObject().GetComponentsInChildren<Collider>(_scratch);
+    for (Collider* collider : _scratch)
+    {
+        if (collider->_world == this)
+        {
+            Attach(*collider, FindBody(*collider));
+        }
+    }
+}
+
+void PhysicsWorld::Remove(RigidBody& body)
+{
+    std::erase(_bodies, &body);
+    body.Release();
+    body._world = nullptr;
+    body._dirty = true;
+    _scratch.swap(body._attached);
+    body._attached.clear();
+    for (Collider* collider : _scratch)
+    {
+        collider->_body = nullptr;
+        collider->MarkDirty();
+        Attach(*collider, FindBody(*collider));
+    }
+    _scratch.clear();
+}
+
+RigidBody* PhysicsWorld::FindBody(const Collider& collider) const
+{
+    for (const Transform* walk = &collider.GetTransform(); walk; walk = walk->Parent())
+    {
+        for (const auto& component : walk->GetGameObject().Components())
+        {
+            if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && body->_world == this)
+            {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Attach(Collider& collider, RigidBody* body)
+{
+    if (collider._body == body)
+    {
+        return;
+    }
+    if (RigidBody* previous = collider._body)
+    {
+        std::erase(previous->_attached, &collider);
+        collider._body = nullptr;
+        // Rebuilt at once, so that the body never holds a shape its collider is about to replace.
+        if (!collider._isTrigger)
+        {
+            previous->Build();
+        }
+    }
+    collider._body = body;
+    if (body)
+    {
+        const auto at = std::upper_bound(body->_attached.begin(), body->_attached.end(), &collider,
+                                         [](const Collider* a, const Collider* b) { return a->_serial < b->_serial; });
+        body->_attached.insert(at, &collider);
+    }
+    collider.MarkDirty();
+}
+
+void PhysicsWorld::ForgetPairs(const Collider& collider)
+{
+    std::erase_if(_touching,
+                  [&](const TouchingPair& pair) { return pair.First == &collider || pair.Second == &collider; });
+}
+
+void PhysicsWorld::Refresh()
+{
+    if (!_dirty)
+    {
+        return;
+    }
+    _dirty = false;
+    // Bodies first: a collider that leaves a body must not replace its shape while the body still holds it.
+    for (RigidBody* body : _bodies)
+    {
+        if (body->_dirty)
+        {
+            body->Build();
+        }
+    }
+    for (Collider* collider : _colliders)
+    {
+        if (collider->_dirty && !collider->IsPartOfBody())
+        {
+            collider->Build();
+        }
+    }
+}
+
+void PhysicsWorld::SyncFromTransforms()
+{
+    for (RigidBody* body : _bodies)
+    {
+        body->SyncFromTransform();
+    }
+    for (Collider* collider : _colliders)
+    {
+        collider->SyncFromTransform();
+    }
+}
+
+void PhysicsWorld::CollectContacts()
+{
+    _current.clear();
+    for (int i = 0, count = _dispatcher->getNumManifolds(); i < count; ++i)
+    {
+        AddSolidPairs(*_dispatcher->getManifoldByIndexInternal(i));
+    }
+    btOverlappingPairCache& cache = *_broadphase->getOverlappingPairCache();
+    const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
+    for (int i = 0, count = cache.getNumOverlappingPairs(); i < count; ++i)
+    {
+        const auto& object0 = *static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        const auto& object1 = *static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (Collider* trigger = TriggerOf(object0))
+        {
+            AddTriggerPairs(*trigger, object0, object1);
+        }
+        else if (Collider* trigger1 = TriggerOf(object1))
+        {
+            AddTriggerPairs(*trigger1, object1, object0);
+        }
+    }
+    const auto byKey = [](const TouchingPair& a, const TouchingPair& b)
+    {
+        return a.Key < b.Key;
+    };
+    std::sort(_current.begin(), _current.end(), byKey);
+    _current.erase(std::unique(_current.begin(), _current.end(),
+                               [](const TouchingPair& a, const TouchingPair& b) { return a.Key == b.Key; }),
+                   _current.end());
+
+    // Both lists are sorted by key: a walk through both finds the pairs that began and the ones that ended.
+    _events.clear();
+    _contacts.clear();
+    _entered.clear();
+    std::size_t before = 0;
+    std::size_t now = 0;
+    while (before < _touching.size() || now < _current.size())
+    {
+        if (now == _current.size() || (before < _touching.size() && _touching[before].Key < _current[now].Key))
+        {
+            QueueExit(_touching[before++]);
+        }
+        else if (before == _touching.size() || _current[now].Key < _touching[before].Key)
+        {
+            _entered.push_back(static_cast<std::uint32_t>(now++));
+        }
+        else
+        {
+            ++before;
+            ++now;
+        }
+    }
+    for (std::uint32_t index : _entered)
+    {
+        QueueEnter(_current[index]);
+    }
+    std::swap(_touching, _current);
+    ++_collectIndex;
+}
+
+void PhysicsWorld::AddSolidPairs(const btPersistentManifold& manifold)
+{
+    const btCollisionObject& object0 = *manifold.getBody0();
+    const btCollisionObject& object1 = *manifold.getBody1();
+    // Only the points of a compound body can name different colliders.
+    const bool compound = object0.getCollisionShape()->isCompound() || object1.getCollisionShape()->isCompound();
+    for (int i = 0, count = compound ? manifold.getNumContacts() : std::min(manifold.getNumContacts(), 1); i < count;
+         ++i)
+    {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        Collider* first = ColliderOf(object0, point.m_index0);
+        Collider* second = ColliderOf(object1, point.m_index1);
+        if (first && second)
+        {
+            AddPair(*first, *second, &manifold, false);
+        }
+    }
+}
+
+void PhysicsWorld::AddTriggerPairs(Collider& trigger, const btCollisionObject& triggerObject,
+                                   const btCollisionObject& other)
+{
+    if (other.getUserIndex() != BodyObject)
+    {
+        return;
+    }
+    const RigidBody& body = *static_cast<const RigidBody*>(other.getUserPointer());
+    if (trigger._body == &body)
+    {
+        return;
+    }
+    if (!other.isActive() && trigger._movedForCollect != _collectIndex)
+    {
+        // Neither side has moved since the last test: the overlaps are the ones found then.
+        for (Collider* part : body._solids)
+        {
+            if (WasTouching(PairKey(trigger, *part)))
+            {
+                AddPair(trigger, *part, nullptr, true);
+            }
+        }
+        return;
+    }
+    _hits.clear();
+    OverlapCollector<ShapeHit> collector(triggerObject, _hits);
+    _bullet->contactPairTest(const_cast<btCollisionObject*>(&triggerObject), const_cast<btCollisionObject*>(&other),
+                             collector);
+    for (const ShapeHit& hit : _hits)
+    {
+        if (Collider* part = ColliderOf(*hit.Object, hit.Index))
+        {
+            AddPair(trigger, *part, nullptr, true);
+        }
+    }
+}
+
+void PhysicsWorld::AddPair(Collider& first, Collider& second, const btPersistentManifold* manifold, bool isTrigger)
+{
+    const std::uint64_t key = PairKey(first, second);
+    // A manifold lists up to four points of the same pair in a row.
+    if (!_current.empty() && _current.back().Key == key)
+    {
+        return;
+    }
+    _current.push_back({key, &first, &second, manifold, isTrigger});
+}
+
+bool PhysicsWorld::WasTouching(std::uint64_t key) const
+{
+    const auto found =
+        std::lower_bound(_touching.begin(), _touching.end(), key,
+                         [](const TouchingPair& pair, std::uint64_t wanted) { return pair.Key < wanted; });
+    return found != _touching.end() && found->Key == key;
+}
+
+void PhysicsWorld::QueueEnter(const TouchingPair& pair)
+{
+    if (pair.IsTrigger)
+    {
+        _events.push_back({EventKind::TriggerEnter, pair.First, pair.Second, 0, 0});
+        _events.push_back({EventKind::TriggerEnter, pair.Second, pair.First, 0, 0});
+        return;
+    }
+    const auto firstStart = static_cast<std::uint32_t>(_contacts.size());
+    const std::uint32_t firstCount = AppendContacts(pair, true);
+    const auto secondStart = static_cast<std::uint32_t>(_contacts.size());
+    const std::uint32_t secondCount = AppendContacts(pair, false);
+    _events.push_back({EventKind::CollisionEnter, pair.First, pair.Second, firstStart, firstCount});
+    _events.push_back({EventKind::CollisionEnter, pair.Second, pair.First, secondStart, secondCount});
+}
+
+void PhysicsWorld::QueueExit(const TouchingPair& pair)
+{
+    if (pair.IsTrigger)
+    {
+        _events.push_back({EventKind::TriggerExit, pair.First, pair.Second, 0, 0});
+        _events.push_back({EventKind::TriggerExit, pair.Second, pair.First, 0, 0});
+    }
+}
+
+std::uint32_t PhysicsWorld::AppendContacts(const TouchingPair& pair, bool forFirst)
+{
+    const btPersistentManifold& manifold = *pair.Manifold;
+    std::uint32_t added = 0;
+    for (int i = 0, count = manifold.getNumContacts(); i < count; ++i)
+    {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        if (ColliderOf(*manifold.getBody0(), point.m_index0) != pair.First ||
+            ColliderOf(*manifold.getBody1(), point.m_index1) != pair.Second)
+        {
+            continue;
+        }
+        // Bullet's normal points from the second object towards the first.
+        const Vector3 normal = ToGlm(point.m_normalWorldOnB);
+        _contacts.push_back({(ToGlm(point.getPositionWorldOnA()) + ToGlm(point.getPositionWorldOnB())) * 0.5f,
+                             forFirst ? normal : -normal, point.getDistance()});
+        ++added;
+    }
+    return added;
+}
+
+void PhysicsWorld::DeliverEvents()
+{
+    // Handlers may destroy or deactivate objects and switch bodies: every call re-checks that both colliders are
+    // still in the world, and the list itself does not change while it is delivered.
+    for (const PendingEvent& event : _events)
+    {
+        if (!IsInWorld(event.Self))
+        {
+            continue;
+        }
+        GameObject& object = event.Self->GetGameObject();
+        Deliver(event, object);
+        if (!IsInWorld(event.Self))
+        {
+            continue;
+        }
+        if (RigidBody* body = event.Self->_body; body && &body->GetGameObject() != &object)
+        {
+            Deliver(event, body->GetGameObject());
+        }
+    }
+}
+
+void PhysicsWorld::Deliver(const PendingEvent& event, GameObject& target)
+{
+    const auto& components = target.Components();
+    for (std::size_t i = 0; i < components.size(); ++i)
+    {
+        if (!IsInWorld(event.Self) || !IsInWorld(event.Other))
+        {
+            return;
+        }
+        Component& component = *components[i];
+        if (!component.IsActiveAndEnabled())
+        {
+            continue;
+        }
+        Collider& other = *event.Other;
+        switch (event.Kind)
+        {
+        case EventKind::TriggerEnter:
+            component.OnTriggerEnter(other);
+            break;
+        case EventKind::TriggerExit:
+            component.OnTriggerExit(other);
+            break;
+        case EventKind::CollisionEnter:
+            component.OnCollisionEnter(
+                Collision{&other, other._body, &other.GetGameObject(),
+                          std::span<const ContactPoint>(_contacts.data() + event.FirstContact, event.ContactCount)});
+            break;
+        }
+    }
+}
+
+bool PhysicsWorld::IsInWorld(const WeakRef<Collider>& collider) const
+{
+    const Collider* target = collider.Get();
+    return target && target->_world == this;
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int index)
+{
+    if (object.getUserIndex() == ColliderObject)
+    {
+        return static_cast<Collider*>(object.getUserPointer());
+    }
+    if (object.getUserIndex() != BodyObject)
+    {
+        return nullptr;
+    }
+    // Bullet sets the index only for the children of a compound shape; elsewhere it is undefined.
+    const auto& solids = static_cast<const RigidBody*>(object.getUserPointer())->_solids;
+    if (solids.size() == 1)
+    {
+        return solids.front();
+    }
+    return index >= 0 && static_cast<std::size_t>(index) < solids.size() ? solids[static_cast<std::size_t>(index)]
+                                                                         : nullptr;
+}
+
+Collider* PhysicsWorld::TriggerOf(const btCollisionObject& object)
+{
+    if (object.getUserIndex() != ColliderObject)
+    {
+        return nullptr;
+    }
+    auto* collider = static_cast<Collider*>(object.getUserPointer());
+    return collider->_isTrigger ? collider : nullptr;
+}
+
+std::uint64_t PhysicsWorld::PairKey(const Collider& a, const Collider& b)
+{
+    const std::uint64_t low = std::min(a._serial, b._serial);
+    const std::uint64_t high = std::max(a._serial, b._serial);
+    return (low << 32) | high;
+}
+
+btVector3 PhysicsWorld::ToBullet(const Vector3& vector)
+{
+    return btVector3(vector.x, vector.y, vector.z);
+}
+
+btQuaternion PhysicsWorld::ToBullet(const Quaternion& rotation)
+{
+    return btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w);
+}
+
+btTransform PhysicsWorld::Pose(const Vector3& position, const Quaternion& rotation)
+{
+    return btTransform(ToBullet(rotation), ToBullet(position));
+}
+
+Vector3 PhysicsWorld::ToGlm(const btVector3& vector)
+{
+    return Vector3(vector.x(), vector.y(), vector.z());
+}
+
+Quaternion PhysicsWorld::ToGlm(const btQuaternion& rotation)
+{
+    return Quaternion(rotation.w(), rotation.x(), rotation.y(), rotation.z());
+}

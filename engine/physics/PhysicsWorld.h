@@ -1,0 +1,179 @@
+#pragma once
+
+#include "engine/core/FixedStepSystem.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/WeakRef.h"
+#include "engine/physics/ContactPoint.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btPersistentManifold;
+class btQuaternion;
+class btSequentialImpulseConstraintSolver;
+class btTransform;
+class btVector3;
+class Collider;
+class GameObject;
+class RigidBody;
+class Scene;
+
+// The rigid-body world of one scene, on Bullet. Colliders and bodies join it by themselves while they are active; the
+// frame loop advances it once per fixed step, after every FixedUpdate of that step. A step: static and trigger
+// colliders take their Transform's pose (a moved object carries its colliders), bodies whose Transform was set
+// directly jump there, kinematic bodies sweep to their MovePosition targets, the simulation advances, bodies write
+// their pose back to their Transform, and then the trigger and collision callbacks of the step are delivered.
+//
+// Callbacks, to the components of the collider's object and, when the collider belongs to a body on another object, of
+// the body's object:
+// - OnTriggerEnter / OnTriggerExit(other): once when a trigger and a collider that belongs to a rigid body (kinematic
+//   counts) start or stop overlapping, to both sides. Triggers do not report each other or static colliders.
+// - OnCollisionEnter(collision): once when two solid colliders start touching and at least one of them belongs to a
+//   dynamic body, to both sides.
+// A collider that leaves the world (its object is deactivated or destroyed) reports nothing more, not even an exit.
+// Handlers may destroy objects, switch bodies between kinematic and dynamic and start routines; a scene is reloaded
+// with Engine::RequestSceneReload (at the end of the frame), never loaded from inside a handler. Contacts are found at
+// the end of a step, so a body that passes wholly through a trigger within one step is not reported.
+//
+// The scene drops its world at every load and reload; colliders and bodies of objects that survive the load join the
+// new world at their next fixed step.
+//
+// A step in which nothing is added, changed, falls asleep or wakes up allocates nothing; Bullet's broadphase allocates
+// a node when a body comes to rest or starts to move again.
+class PhysicsWorld final : public FixedStepSystem
+{
+public:
+    static constexpr float GravityY = -9.81f;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the scene, made and installed in the scene on first use.
+    static PhysicsWorld& Of(Scene& scene);
+
+    // Advances the simulation by exactly one step of that length, then delivers the step's callbacks.
+    void FixedStep(float seconds) override;
+
+    // Appends every collider in the world that overlaps the sphere (solid and trigger, all layers) to out, each once,
+    // in creation order.
+    void OverlapSphere(const Vector3& centre, float radius, std::vector<Collider*>& out);
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+
+    // Broadphase groups and masks: triggers pair only with bodies, static colliders only with dynamic bodies.
+    static constexpr int DynamicGroup = 1;
+    static constexpr int StaticGroup = 2;
+    static constexpr int KinematicGroup = 4;
+    static constexpr int TriggerGroup = 32;
+    static constexpr int DynamicMask = DynamicGroup | StaticGroup | KinematicGroup | TriggerGroup;
+    static constexpr int StaticMask = DynamicGroup;
+    static constexpr int KinematicMask = DynamicGroup | TriggerGroup;
+    static constexpr int TriggerMask = DynamicGroup | KinematicGroup;
+    // Bullet multiplies the frictions of two surfaces: √0.6 on every surface gives 0.6 between any two.
+    static constexpr float SurfaceFriction = 0.7746f;
+    // What a Bullet object's user pointer is.
+    static constexpr int ColliderObject = 1;
+    static constexpr int BodyObject = 2;
+
+    // Two colliders that touched (or, for a trigger pair, overlapped) after the latest step. Key orders pairs by the
+    // creation serials of the two colliders; First is on the manifold's first object.
+    struct TouchingPair
+    {
+        std::uint64_t Key;
+        Collider* First;
+        Collider* Second;
+        const btPersistentManifold* Manifold;
+        bool IsTrigger;
+    };
+
+    enum class EventKind : std::uint8_t
+    {
+        TriggerEnter,
+        TriggerExit,
+        CollisionEnter
+    };
+
+    // A collider shape that a pair test or a query touched: its object and, for a compound body, the child index.
+    struct ShapeHit
+    {
+        const btCollisionObject* Object;
+        int Index;
+    };
+
+    // A callback found after a step, delivered to Self's side once all of the step's callbacks are known.
+    struct PendingEvent
+    {
+        EventKind Kind;
+        WeakRef<Collider> Self;
+        WeakRef<Collider> Other;
+        std::uint32_t FirstContact;
+        std::uint32_t ContactCount;
+    };
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(RigidBody& body);
+    void Remove(RigidBody& body);
+    RigidBody* FindBody(const Collider& collider) const;
+    void Attach(Collider& collider, RigidBody* body);
+    void ForgetPairs(const Collider& collider);
+    void MarkDirty() { _dirty = true; }
+    // Builds the Bullet objects of everything added or changed since the last build.
+    void Refresh();
+    void SyncFromTransforms();
+
+    void CollectContacts();
+    void AddSolidPairs(const btPersistentManifold& manifold);
+    void AddTriggerPairs(Collider& trigger, const btCollisionObject& triggerObject, const btCollisionObject& other);
+    void AddPair(Collider& first, Collider& second, const btPersistentManifold* manifold, bool isTrigger);
+    bool WasTouching(std::uint64_t key) const;
+    void QueueEnter(const TouchingPair& pair);
+    void QueueExit(const TouchingPair& pair);
+    std::uint32_t AppendContacts(const TouchingPair& pair, bool forFirst);
+    void DeliverEvents();
+    void Deliver(const PendingEvent& event, GameObject& target);
+    bool IsInWorld(const WeakRef<Collider>& collider) const;
+
+    btDiscreteDynamicsWorld& Bullet() { return *_bullet; }
+    // The index of the coming contact collection; a trigger posed with this index is tested in that collection.
+    std::uint64_t CollectIndex() const { return _collectIndex; }
+    // The collider a Bullet object stands for; index is the child of a compound body's shape (-1 for a plain shape).
+    static Collider* ColliderOf(const btCollisionObject& object, int index);
+    static Collider* TriggerOf(const btCollisionObject& object);
+    static std::uint64_t PairKey(const Collider& a, const Collider& b);
+
+    static btVector3 ToBullet(const Vector3& vector);
+    static btQuaternion ToBullet(const Quaternion& rotation);
+    static btTransform Pose(const Vector3& position, const Quaternion& rotation);
+    static Vector3 ToGlm(const btVector3& vector);
+    static Quaternion ToGlm(const btQuaternion& rotation);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _bullet;
+
+    std::vector<Collider*> _colliders;
+    std::vector<RigidBody*> _bodies;
+    std::vector<Collider*> _scratch;
+    bool _dirty = false;
+    std::uint64_t _collectIndex = 0;
+
+    std::vector<TouchingPair> _touching;
+    std::vector<TouchingPair> _current;
+    std::vector<std::uint32_t> _entered;
+    std::vector<ShapeHit> _hits;
+    std::vector<PendingEvent> _events;
+    std::vector<ContactPoint> _contacts;
+};

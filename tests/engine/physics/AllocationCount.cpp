@@ -1,0 +1,60 @@
+#include "tests/engine/physics/AllocationCount.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<long> Allocations{0};
+
+void* CountedBulletAlloc(std::size_t size)
+{
+    ++Allocations;
+    return std::malloc(size);
+}
+
+void BulletFree(void* memory)
+{
+    std::free(memory);
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    ++Allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+    {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+long AllocationCount::Now()
+{
+    return Allocations.load();
+}
+
+void AllocationCount::IncludeBullet(bool include)
+{
+    if (include)
+    {
+        btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
+    }
+    else
+    {
+        btAlignedAllocSetCustom(nullptr, nullptr);
+    }
+}

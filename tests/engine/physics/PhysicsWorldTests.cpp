@@ -1,0 +1,250 @@
+#include "engine/core/FieldContext.h"
+#include "engine/core/Template.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "tests/engine/physics/AllocationCount.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Kind = ContactRecorder::Kind;
+
+GameObject& DynamicBody(PhysicsTestScene& scene, const char* name, const Vector3& position)
+{
+    GameObject& object = scene.Object(name, position);
+    object.AddComponent<RigidBody>();
+    return object;
+}
+
+TEST(PhysicsWorld, OneWorldPerSceneMadeOnFirstUse)
+{
+    PhysicsTestScene scene;
+    EXPECT_EQ(scene.engine.ActiveScene().Physics(), nullptr);
+    PhysicsWorld& world = scene.World();
+    EXPECT_EQ(scene.engine.ActiveScene().Physics(), &world);
+    EXPECT_EQ(&scene.World(), &world);
+}
+
+TEST(PhysicsWorld, SurvivorOfASceneLoadJoinsTheNewWorld)
+{
+    PhysicsTestScene scene;
+    GameObject& survivor = scene.Object("Survivor", Vector3(0.0f, 2.0f, 0.0f));
+    survivor.AddComponent<SphereCollider>(0.5f);
+    survivor.AddComponent<RigidBody>();
+    survivor.AddComponent<ContactRecorder>();
+    survivor.MarkSurvivesSceneLoads();
+    scene.Simulate(0.1);
+
+    scene.engine.LoadScene([&](Scene&) { scene.Floor(); });
+    EXPECT_EQ(survivor.GetComponent<SphereCollider>()->AttachedRigidbody(), nullptr) << "out of every world";
+    scene.Simulate(2.0);
+
+    const float restingY = survivor.GetTransform().Position().y;
+    EXPECT_NEAR(restingY, 0.5f, 0.02f) << "landed on the new scene's floor";
+    EXPECT_EQ(survivor.GetComponent<SphereCollider>()->AttachedRigidbody(), survivor.GetComponent<RigidBody>());
+    EXPECT_EQ(RecorderOf(survivor).Count(Kind::CollisionEnter), 1);
+}
+
+TEST(PhysicsWorld, OverlapSphereFindsEveryColliderOnceInCreationOrder)
+{
+    PhysicsTestScene scene;
+    GameObject& wall = scene.Object("Wall", Vector3(1.0f, 0.0f, 0.0f));
+    Collider& wallBox = wall.AddComponent<BoxCollider>(Vector3(0.2f, 2.0f, 2.0f));
+    GameObject& pad = scene.TriggerBox(Vector3(0.0f, -0.5f, 0.0f), Vector3(1.0f, 0.2f, 1.0f));
+    GameObject& dumbbell = DynamicBody(scene, "Dumbbell", Vector3(0.0f, 0.0f, 1.0f));
+    Collider& left =
+        scene.Object("Left", Vector3(-0.4f, 0.0f, 1.0f), &dumbbell.GetTransform()).AddComponent<SphereCollider>(0.2f);
+    Collider& right =
+        scene.Object("Right", Vector3(0.4f, 0.0f, 1.0f), &dumbbell.GetTransform()).AddComponent<SphereCollider>(0.2f);
+    scene.Object("Far", Vector3(5.0f, 0.0f, 0.0f)).AddComponent<SphereCollider>(0.5f);
+    GameObject& hidden = scene.Object("Hidden", Vector3(0.0f));
+    hidden.AddComponent<SphereCollider>(0.5f);
+    hidden.SetActive(false);
+
+    std::vector<Collider*> found{nullptr};
+    scene.World().OverlapSphere(Vector3(0.0f), 1.2f, found);
+    const std::vector<Collider*> expected{nullptr, &wallBox, &ColliderOf(pad), &left, &right};
+    EXPECT_EQ(found, expected) << "appended after what was there";
+    EXPECT_EQ(left.AttachedRigidbody(), dumbbell.GetComponent<RigidBody>());
+    EXPECT_EQ(right.AttachedRigidbody(), dumbbell.GetComponent<RigidBody>());
+    EXPECT_EQ(wallBox.AttachedRigidbody(), nullptr);
+    EXPECT_EQ(ColliderOf(pad).AttachedRigidbody(), nullptr);
+}
+
+TEST(PhysicsWorld, CollidersBelowABodyMakeOneBodyCentredOnThem)
+{
+    PhysicsTestScene scene;
+    scene.Floor();
+    // Two spheres to the right of the body's own origin: the body rests level on both, its mass centred between them.
+    GameObject& dumbbell = DynamicBody(scene, "Dumbbell", Vector3(0.0f, 1.0f, 0.0f));
+    GameObject& left = scene.Object("Left", Vector3(1.0f, 1.0f, 0.0f), &dumbbell.GetTransform());
+    left.AddComponent<SphereCollider>(0.25f);
+    GameObject& right = scene.Object("Right", Vector3(2.0f, 1.0f, 0.0f), &dumbbell.GetTransform());
+    right.AddComponent<SphereCollider>(0.25f);
+    dumbbell.AddComponent<ContactRecorder>();
+    left.AddComponent<ContactRecorder>();
+    GameObject& landing = scene.TriggerBox(Vector3(1.0f, 0.25f, 0.0f), Vector3(0.4f));
+    // A nested body owns the colliders below it.
+    GameObject& rider = scene.Object("Rider", Vector3(10.0f, 1.0f, 0.0f), &dumbbell.GetTransform());
+    rider.AddComponent<BoxCollider>(Vector3(0.2f));
+    rider.AddComponent<RigidBody>();
+    scene.Simulate(2.0);
+
+    EXPECT_NEAR(dumbbell.GetTransform().Position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(left.GetTransform().Position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(right.GetTransform().Position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(right.GetTransform().Position().x, 2.0f, 0.02f);
+    EXPECT_EQ(rider.GetComponent<Collider>()->AttachedRigidbody(), rider.GetComponent<RigidBody>());
+    // The part's object and the body's object both hear of the part's contacts.
+    const Collider& leftSphere = *left.GetComponent<Collider>();
+    EXPECT_EQ(RecorderOf(landing).Count(Kind::TriggerEnter, &leftSphere), 1);
+    EXPECT_EQ(RecorderOf(landing).Count(Kind::TriggerEnter), 1) << "the right sphere lands outside it";
+    EXPECT_EQ(RecorderOf(left).Count(Kind::TriggerEnter, &ColliderOf(landing)), 1);
+    EXPECT_EQ(RecorderOf(dumbbell).Count(Kind::TriggerEnter, &ColliderOf(landing)), 1);
+    EXPECT_EQ(RecorderOf(left).Count(Kind::CollisionEnter), 1) << "with the floor";
+    EXPECT_EQ(RecorderOf(dumbbell).Count(Kind::CollisionEnter), 2) << "both spheres with the floor";
+
+    // Without their body the colliders are static where they are.
+    GameObject::Destroy(*dumbbell.GetComponent<RigidBody>());
+    EXPECT_EQ(left.GetComponent<Collider>()->AttachedRigidbody(), nullptr);
+    scene.Simulate(1.0);
+    EXPECT_NEAR(left.GetTransform().Position().y, 0.25f, 0.02f);
+    EXPECT_EQ(rider.GetComponent<Collider>()->AttachedRigidbody(), rider.GetComponent<RigidBody>());
+}
+
+TEST(PhysicsWorld, WorldScaleScalesEveryShape)
+{
+    struct Row
+    {
+        const char* Shape;
+        Vector3 Scale;
+        float RestingY;
+    };
+    // shape (unit size: box 1, sphere radius 0.5, capsule and cylinder radius 0.25 and height 1 from end to end),
+    // object scale, height of the centre when resting on the floor
+    const Row rows[] = {
+        {"Box", Vector3(2.0f, 0.4f, 1.0f), 0.2f},     {"Sphere", Vector3(2.0f, 1.0f, 1.0f), 1.0f},
+        {"Capsule", Vector3(2.0f, 1.0f, 2.0f), 0.5f}, {"Cylinder", Vector3(4.0f, 0.5f, 4.0f), 0.25f},
+        {"Sphere", Vector3(0.2f, 0.2f, 0.2f), 0.1f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.Shape << " scaled " << row.Scale.x << ", " << row.Scale.y);
+        PhysicsTestScene scene;
+        GameObject& floor = scene.Floor();
+        // The floor is scaled too: half its height, and its top still at 0.
+        floor.GetTransform().SetLocalScale(Vector3(1.0f, 0.5f, 1.0f));
+        floor.GetTransform().SetPosition(Vector3(0.0f, -0.25f, 0.0f));
+        GameObject& body = DynamicBody(scene, row.Shape, Vector3(0.0f, 3.0f, 0.0f));
+        body.GetTransform().SetLocalScale(row.Scale);
+        if (std::string_view(row.Shape) == "Box")
+        {
+            body.AddComponent<BoxCollider>();
+        }
+        else if (std::string_view(row.Shape) == "Sphere")
+        {
+            body.AddComponent<SphereCollider>();
+        }
+        else if (std::string_view(row.Shape) == "Capsule")
+        {
+            body.AddComponent<CapsuleCollider>(0.25f, 1.0f);
+        }
+        else
+        {
+            body.AddComponent<CylinderCollider>(0.25f, 1.0f);
+        }
+        scene.Simulate(2.5);
+        EXPECT_NEAR(body.GetTransform().Position().y, row.RestingY, 0.02f);
+    }
+}
+
+TEST(PhysicsWorld, CopiesOfATemplateTakeItsSettingsAndJoinTheWorld)
+{
+    PhysicsTestScene scene;
+    scene.Floor();
+    Template pinTemplate("Pin");
+    pinTemplate.Root().AddComponent<CylinderCollider>(0.12f, 0.38f, Vector3(0.0f, 0.19f, 0.0f));
+    pinTemplate.Root().AddComponent<RigidBody>().SetMass(1.5f);
+    GameObject& trigger = scene.TriggerBox(Vector3(0.0f, 0.5f, 0.0f), Vector3(3.0f, 1.0f, 1.0f));
+    EXPECT_EQ(scene.engine.ActiveScene().Physics(), &scene.World()) << "the template's components stay out";
+
+    GameObject& copy = GameObject::Instantiate(pinTemplate, Vector3(1.0f, 1.0f, 0.0f), IdentityRotation);
+    scene.Simulate(1.0);
+    EXPECT_LT(copy.GetTransform().Position().y, 0.2f) << "fell onto the floor";
+    EXPECT_GT(copy.GetTransform().Position().y, -0.01f);
+    EXPECT_EQ(copy.GetComponent<Collider>()->AttachedRigidbody(), copy.GetComponent<RigidBody>());
+    EXPECT_EQ(copy.GetComponent<RigidBody>()->Mass(), 1.5f);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter, copy.GetComponent<Collider>()), 1);
+    EXPECT_EQ(pinTemplate.Root().GetComponent<Collider>()->AttachedRigidbody(), nullptr);
+}
+
+TEST(PhysicsWorld, ContentSetsTheFieldsAndRefusesSizesThatAreNotPositive)
+{
+    const FieldContext context{"Chunks/Test.json"};
+    Template holder("Holder");
+    BoxCollider& box = holder.Root().AddComponent<BoxCollider>();
+    const nlohmann::json good = {{"Size", {1.0, 2.0, 3.0}}, {"Center", {0.0, 1.0, 0.0}}, {"IsTrigger", true}};
+    EXPECT_EQ(FieldSet<BoxCollider>::Of().Read(box, good, "/components/0", context), std::nullopt);
+    EXPECT_EQ(box.Size(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(box.Center(), Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(box.IsTrigger());
+
+    struct Row
+    {
+        nlohmann::json Fields;
+        const char* Message;
+    };
+    // content of a RigidBody, the one message expected
+    const Row rows[] = {
+        {{{"Mass", 0.0}}, "Chunks/Test.json: /c/Mass: expected a positive number, found 0.0"},
+        {{{"Mass", "heavy"}}, "Chunks/Test.json: /c/Mass: expected a number, found \"heavy\""},
+        {{{"IsKinematic", 1}}, "Chunks/Test.json: /c/IsKinematic: expected true or false, found 1"},
+    };
+    RigidBody& body = holder.Root().AddComponent<RigidBody>();
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(FieldSet<RigidBody>::Of().Read(body, row.Fields, "/c", context), std::string(row.Message));
+    }
+    EXPECT_EQ(body.Mass(), 1.0f) << "a refused value is not taken";
+    const nlohmann::json flat = {{"Size", {1.0, 0.0, 1.0}}};
+    EXPECT_NE(FieldSet<BoxCollider>::Of().Read(box, flat, "/c", context), std::nullopt);
+    EXPECT_EQ(box.Size(), Vector3(1.0f, 2.0f, 3.0f));
+}
+
+TEST(PhysicsWorld, SteadyStepsAllocateNothing)
+{
+    AllocationCount::IncludeBullet(true);
+    PhysicsTestScene scene;
+    scene.Floor();
+    const std::vector<GameObject*> pins = scene.PinTriangle(Vector3(2.0f, 0.0f, 0.0f));
+    GameObject& trigger = scene.TriggerBox(Vector3(0.0f, 0.3f, 0.0f), Vector3(1.0f, 1.0f, 0.5f));
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f, 0.3f, -2.0f), 0.25f, Vector3(0.0f));
+    KinematicMover& mover = *ball.GetComponent<KinematicMover>();
+    const auto lap = [&]
+    {
+        // Back and forth through the trigger, past the pins.
+        mover.Velocity.z = 4.0f;
+        scene.Simulate(1.0);
+        mover.Velocity.z = -4.0f;
+        scene.Simulate(1.0);
+    };
+    scene.Simulate(6.0);
+    lap();
+    // Bullet's broadphase allocates when a body falls asleep or wakes: the pins rest before the count starts.
+    for (GameObject* pin : pins)
+    {
+        ASSERT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping());
+    }
+    RecorderOf(ball).Entries.reserve(64);
+    RecorderOf(trigger).Entries.reserve(64);
+    const long before = AllocationCount::Now();
+    lap();
+    lap();
+    const long allocated = AllocationCount::Now() - before;
+    AllocationCount::IncludeBullet(false);
+    EXPECT_EQ(allocated, 0);
+    EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerEnter), 6);
+    EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerExit), 6);
+}
+} // namespace

@@ -1,0 +1,154 @@
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Kind = ContactRecorder::Kind;
+
+constexpr float BallRadius = 0.3f;
+
+TEST(Triggers, KinematicSphereEntersAndLeavesABoxOnceAtTheStepsItStartsAndStopsOverlapping)
+{
+    struct Row
+    {
+        float Speed;
+        float Depth;
+    };
+    // ball speed (units per second), trigger depth along the path
+    const Row rows[] = {{1.0f, 1.0f},  {2.0f, 1.0f},  {5.0f, 1.0f},  {10.0f, 1.0f},  {20.0f, 1.0f},
+                        {1.0f, 0.05f}, {3.0f, 0.05f}, {7.0f, 0.05f}, {13.0f, 0.05f}, {20.0f, 0.05f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "speed " << row.Speed << ", depth " << row.Depth);
+        PhysicsTestScene scene;
+        GameObject& trigger = scene.TriggerBox(Vector3(0.0f), Vector3(2.0f, 2.0f, row.Depth));
+        // The start is off the step grid, so that no step ends exactly on a boundary.
+        GameObject& ball =
+            scene.KinematicBall(Vector3(0.0f, 0.0f, -2.0031f), BallRadius, Vector3(0.0f, 0.0f, row.Speed));
+        scene.Simulate(4.2 / row.Speed + 0.1);
+
+        const ContactRecorder& atTrigger = RecorderOf(trigger);
+        const ContactRecorder& atBall = RecorderOf(ball);
+        ASSERT_EQ(atTrigger.Entries.size(), 2u);
+        ASSERT_EQ(atBall.Entries.size(), 2u);
+        EXPECT_EQ(atTrigger.Entries[0].What, Kind::TriggerEnter);
+        EXPECT_EQ(atTrigger.Entries[1].What, Kind::TriggerExit);
+        EXPECT_EQ(atBall.Entries[0].What, Kind::TriggerEnter);
+        EXPECT_EQ(atBall.Entries[1].What, Kind::TriggerExit);
+        EXPECT_EQ(atTrigger.Entries[0].Other, &ColliderOf(ball));
+        EXPECT_EQ(atBall.Entries[0].Other, &ColliderOf(trigger));
+        EXPECT_EQ(atTrigger.Entries[0].Frame, atBall.Entries[0].Frame);
+        EXPECT_EQ(atTrigger.Entries[1].Frame, atBall.Entries[1].Frame);
+
+        // Enter in the first step that ends with the sphere overlapping the box, exit in the first that ends clear.
+        const float reach = 0.5f * row.Depth + BallRadius;
+        const float stepLength = row.Speed * static_cast<float>(PhysicsTestScene::FrameSeconds);
+        const float enterZ = atBall.Entries[0].Position.z;
+        const float exitZ = atBall.Entries[1].Position.z;
+        EXPECT_LT(std::abs(enterZ), reach);
+        EXPECT_GE(std::abs(enterZ - stepLength), reach);
+        EXPECT_GE(std::abs(exitZ), reach);
+        EXPECT_LT(std::abs(exitZ - stepLength), reach);
+    }
+}
+
+TEST(Triggers, TriggerCarriedByAMovingObjectReportsTheSleepingBodyItPasses)
+{
+    PhysicsTestScene scene;
+    scene.Floor();
+    GameObject& pin = scene.Pin(Vector3(0.0f));
+    scene.Simulate(4.0);
+    RigidBody& pinBody = *pin.GetComponent<RigidBody>();
+    ASSERT_TRUE(pinBody.IsSleeping());
+
+    GameObject& patrol = scene.Object("Patrol", Vector3(-2.0f, 0.0f, 0.0f));
+    patrol.AddComponent<TransformMover>(Vector3(2.0f, 0.0f, 0.0f));
+    GameObject& trigger =
+        scene.TriggerBox(Vector3(-2.0f, 0.5f, 0.0f), Vector3(0.3f, 1.0f, 1.0f), &patrol.GetTransform());
+    RecorderOf(pin).Entries.clear();
+    scene.Simulate(2.0);
+
+    const ContactRecorder& atPin = RecorderOf(pin);
+    const ContactRecorder& atTrigger = RecorderOf(trigger);
+    EXPECT_EQ(atPin.Count(Kind::TriggerEnter, &ColliderOf(trigger)), 1);
+    EXPECT_EQ(atPin.Count(Kind::TriggerExit, &ColliderOf(trigger)), 1);
+    EXPECT_EQ(atTrigger.Count(Kind::TriggerEnter, &ColliderOf(pin)), 1);
+    EXPECT_EQ(atTrigger.Count(Kind::TriggerExit, &ColliderOf(pin)), 1);
+    EXPECT_EQ(atPin.Entries.size(), 2u);
+    EXPECT_TRUE(pinBody.IsSleeping()) << "a trigger pushes nothing";
+    EXPECT_GT(trigger.GetTransform().Position().x, 1.0f);
+}
+
+TEST(Triggers, ColliderDestroyedByAHandlerSendsNothingMore)
+{
+    PhysicsTestScene scene;
+    GameObject& first = scene.TriggerBox(Vector3(0.0f), Vector3(1.0f));
+    GameObject& second = scene.TriggerBox(Vector3(0.0f), Vector3(1.0f));
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f, 0.0f, -2.0f), BallRadius, Vector3(0.0f, 0.0f, 4.0f));
+    int callsAtBall = 0;
+    RecorderOf(ball).Reaction = [&](ContactRecorder&, Kind, Collider&)
+    {
+        ++callsAtBall;
+    };
+    RecorderOf(first).Reaction = [&](ContactRecorder&, Kind what, Collider& other)
+    {
+        if (what == Kind::TriggerEnter)
+        {
+            GameObject::Destroy(other.GetGameObject());
+        }
+    };
+    scene.Simulate(2.0);
+
+    EXPECT_EQ(RecorderOf(first).Entries.size(), 1u) << "its enter, and no exit";
+    EXPECT_TRUE(RecorderOf(second).Entries.empty()) << "entered in the same step, but after the destruction";
+    EXPECT_EQ(callsAtBall, 0) << "its own enter came after the first trigger's handler destroyed it";
+    EXPECT_EQ(scene.engine.ActiveScene().FindFirst<RigidBody>(), nullptr);
+}
+
+TEST(Triggers, DeactivatedColliderLeavesSilentlyAndEntersAgainWhenActive)
+{
+    PhysicsTestScene scene;
+    GameObject& trigger = scene.TriggerBox(Vector3(0.0f), Vector3(2.0f));
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f), BallRadius, Vector3(0.0f));
+    scene.Simulate(0.1);
+    ASSERT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter), 1);
+
+    ball.SetActive(false);
+    scene.Simulate(0.1);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerExit), 0);
+
+    ball.SetActive(true);
+    scene.Simulate(0.1);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter), 2);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerExit), 0);
+    EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerEnter), 2);
+}
+
+TEST(Triggers, HandlerMayDropTheBallIntoAGutterWithoutANewEnter)
+{
+    // The ball's own reaction to a gutter: become dynamic, keep the forward speed, get pushed sideways.
+    PhysicsTestScene scene;
+    GameObject& gutter = scene.TriggerBox(Vector3(0.5f, 0.0f, 1.0f), Vector3(1.0f, 1.0f, 4.0f));
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f), BallRadius, Vector3(0.0f, 0.0f, 3.0f));
+    RigidBody& body = *ball.GetComponent<RigidBody>();
+    RecorderOf(ball).Reaction = [&](ContactRecorder& recorder, Kind what, Collider&)
+    {
+        if (what == Kind::TriggerEnter)
+        {
+            recorder.GetGameObject().GetComponent<KinematicMover>()->Velocity = Vector3(0.0f);
+            body.SetIsKinematic(false);
+            body.SetVelocity(Vector3(0.0f, 0.0f, 3.0f));
+            body.AddImpulse(Vector3(2.0f, 0.0f, 0.0f));
+        }
+    };
+    scene.Simulate(0.3);
+
+    EXPECT_FALSE(body.IsKinematic());
+    EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerEnter), 1);
+    EXPECT_EQ(RecorderOf(gutter).Count(Kind::TriggerEnter), 1);
+    EXPECT_LT(ball.GetTransform().Position().y, -0.2f);
+    EXPECT_NEAR(body.Velocity().z, 3.0f, 1e-3f);
+    EXPECT_NEAR(body.Velocity().x, 2.0f, 1e-3f) << "impulse 2 on a body of mass 1";
+}
+} // namespace
