@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ListenerEvent.h"
+#include "game/core/FinalMultiplier.h"
+#include "game/core/FinalStageState.h"
+#include "game/core/GameScore.h"
+#include "game/core/GameState.h"
+#include "game/core/PerfectAction.h"
+#include "game/core/PinChunkPerfectData.h"
+#include "game/core/PinKnockDownResult.h"
+#include "kit/core/BehaviorSubject.h"
+
+#include <cstdint>
+
+class Ball;
+class Pin;
+
+// Runs one attempt at one level: reads the saved level, has the road built, walks the game through its states, keeps
+// the score, pays the coins, saves the progress, reports the analytics events and triggers the haptic and camera
+// reactions. Publishes the game state, the final-stage state and the score; gameplay components report to it through
+// its OnEvent... handlers. One per scene; a new level or a retry reloads the scene and brings a fresh one.
+class GameManager : public ComponentOf<GameManager>
+{
+public:
+    GameManager() = default;
+    // A copy (from a template) has fresh subjects and keeps the listeners attached to the events.
+    GameManager(const GameManager& other);
+
+    ListenerEvent<PinKnockDownResult> OnPinsKnockDownResolved;
+    ListenerEvent<PinChunkPerfectData> OnPinChunkPerfect;
+
+    GorvoGameKit::Core::IBehaviorSubject<::GameState>& GameStateSubject() { return _gameStateSubject; }
+    ::GameState GameState() const { return _gameStateSubject.Value(); }
+    GorvoGameKit::Core::IBehaviorSubject<::FinalStageState>& FinalStageStateSubject()
+    {
+        return _finalStageStateSubject;
+    }
+    ::FinalStageState FinalStageState() const { return _finalStageStateSubject.Value(); }
+    GorvoGameKit::Core::IBehaviorSubject<GameScore>& PointsSubject() { return _pointsSubject; }
+    GameScore Points() const { return _pointsSubject.Value(); }
+    // The scene's ball, found at creation; null when the scene has none.
+    ::Ball* Ball() const { return _ball.Get(); }
+    // Total pins of all pin groups initialised so far in this scene.
+    std::int32_t TotalPinCount() const { return _totalPinCount; }
+
+    void Awake() override;
+    // The level's start: Loading, the level-started event, the road, Menu, the ball's theme.
+    void Start() override;
+
+    void StartLevel();
+    void LoadingCompleted();
+    void Final();
+    void OnEventBallReachedFinalArea();
+    void FinalPositionReached();
+    // Shooting first, then the ball takes the multiplier (again, when already Shooting).
+    void FinalShoot(FinalMultiplier finalMultiplier);
+    void LevelCompleted();
+    void LevelFailed();
+    void OnEventBallHitGutter();
+    void OnEventBallFallThroughHole();
+    void OnEventBallHitPin();
+    void OnEventBallHitFirstPinOfGroup();
+    void OnEventPinKnockedDown(const Pin* pin);
+    // A pin group's first frame, with the number of its pins: adds them to the total and resets the score to (0, 0).
+    void OnEventPinGroupInitialized(std::int32_t pinCount);
+    void OnEventPinsKnockDownResolved(PinKnockDownResult result);
+    void OnEventPinChunkPerfect(PinChunkPerfectData data);
+    // Saves the next level index and reloads the scene at the end of the frame.
+    void NextLevel();
+    // Reloads the scene at the end of the frame; the level index stays.
+    void RetryLevel();
+
+    // 10 pins are a Strike, 2 a Split, any other count None.
+    static PerfectAction PerfectDataToAction(PinChunkPerfectData data);
+
+private:
+    // Setting the current value again is ignored: nothing is logged or published.
+    void SetGameState(::GameState gameState);
+    void SetFinalStageState(::FinalStageState finalStageState);
+    void AddPoints(std::int32_t points);
+    void AddCoins(std::int32_t coins);
+
+    GorvoGameKit::Core::BehaviorSubject<::GameState> _gameStateSubject{::GameState::Empty};
+    GorvoGameKit::Core::BehaviorSubject<::FinalStageState> _finalStageStateSubject{::FinalStageState::Empty};
+    GorvoGameKit::Core::BehaviorSubject<GameScore> _pointsSubject{GameScore{0, 0}};
+    WeakRef<::Ball> _ball;
+    std::int32_t _totalPinCount = 0;
+};

@@ -1,0 +1,347 @@
+#include "tests/game/core/GameSceneRig.h"
+
+#include "engine/core/Cursor.h"
+#include "engine/core/DevelopmentBuild.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/gameplay/Ball.h"
+#include "game/level/FinalChunk.h"
+#include "game/level/LevelSequence.h"
+#include "game/level/RoadManager.h"
+#include "game/presentation/CameraController.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ::testing::ElementsAre;
+
+namespace
+{
+const std::string PerfectHaptic = "PlayConstant(0.7, 0.2, 1)";
+const std::string HeavyImpact = "PlayPreset(HeavyImpact)";
+
+// Every game-state and final-stage-state notification, in the order they arrive.
+class StateRecorder
+{
+public:
+    explicit StateRecorder(GameManager& manager)
+    {
+        _game = manager.GameStateSubject().Subscribe([this](const GameState& state)
+                                                     { Seen.push_back("game " + ToString(state)); });
+        _final = manager.FinalStageStateSubject().Subscribe([this](const FinalStageState& state)
+                                                            { Seen.push_back("final " + ToString(state)); });
+        Seen.clear();
+    }
+    ~StateRecorder()
+    {
+        _game->Dispose();
+        _final->Dispose();
+    }
+
+    std::vector<std::string> Seen;
+
+private:
+    std::shared_ptr<GorvoGameKit::Core::Observer<GameState>> _game;
+    std::shared_ptr<GorvoGameKit::Core::Observer<FinalStageState>> _final;
+};
+
+TEST(GameManagerTest, AFreshInstallBuildsTheFirstLevelAndEndsInMenuWithAZeroScore)
+{
+    LogCapture capture;
+    GameSceneRig rig;
+    ASSERT_TRUE(rig.Content);
+    EXPECT_EQ(rig.Manager().GameState(), GameState::Empty) << "nothing happens before the first frame";
+
+    rig.Frames(1);
+    GameManager& manager = rig.Manager();
+    EXPECT_EQ(manager.GameState(), GameState::Menu);
+    EXPECT_EQ(manager.FinalStageState(), FinalStageState::Empty);
+    EXPECT_EQ(manager.Points(), (GameScore{0, 0}));
+    EXPECT_THAT(capture.Infos(), ::testing::IsSupersetOf(
+                                     {"GameManager - New Game State: Loading", "GameManager - New Game State: Menu"}));
+    EXPECT_THAT(capture.Errors(), ::testing::IsEmpty());
+
+    const RoadManager& road = *Services::Instance()->RoadManager();
+    EXPECT_EQ(road.CurrentLevel(), rig.Content->LevelSequences()[0]);
+    const LevelSequence& first = *rig.Content->LevelSequences()[0];
+    EXPECT_EQ(road.GetTransform().ChildCount(), static_cast<int>(first.chunks.size()) + 2);
+    ASSERT_NE(manager.Ball(), nullptr);
+    // The placed finish chunk's launch point is its own child: 85 (the finish origin after 10, 20, 15 and 30 long
+    // chunks) - 10 + 1.5 along z.
+    const FinalChunk* finalArea = road.GetGameObject().GetComponentInChildren<FinalChunk>();
+    ASSERT_NE(finalArea, nullptr);
+    ASSERT_NE(finalArea->BallPosition(), nullptr);
+    EXPECT_TRUE(finalArea->BallPosition()->IsChildOf(finalArea->GetTransform()));
+    EXPECT_EQ(finalArea->BallPosition()->Position(), Vector3(0, 0, 76.5f));
+
+    rig.Frames(2);
+    EXPECT_EQ(rig.Backend.EventNames(), std::vector<std::string>{"level_started_0"});
+}
+
+TEST(GameManagerTest, TheBallTakesTheThemeOfTheLevelThatWasBuilt)
+{
+    // columns: saved level, whether the normal and the fruit mesh show (the second shipped level is Fruit)
+    struct Row
+    {
+        int Level;
+        bool Normal;
+        bool Fruit;
+    };
+    const Row rows[] = {{0, true, false}, {1, false, true}};
+    for (const Row& row : rows)
+    {
+        GameSceneRig rig([&](PersistentStore& store) { store.SetInt("LEVEL", row.Level); });
+        rig.Frames(1);
+        Ball& ball = *rig.Manager().Ball();
+        const GameObject& normal = ball.GetTransform().Find("Normal")->GetGameObject();
+        const GameObject& fruit = ball.GetTransform().Find("Fruit")->GetGameObject();
+        EXPECT_EQ(normal.ActiveSelf(), row.Normal) << row.Level;
+        EXPECT_EQ(fruit.ActiveSelf(), row.Fruit) << row.Level;
+
+        LogCapture capture;
+        ball.UpdateTheme(static_cast<LevelTheme>(7));
+        EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Unhandled Theme"});
+        EXPECT_EQ(normal.ActiveSelf(), row.Normal) << "an unknown theme changes nothing";
+        EXPECT_EQ(fruit.ActiveSelf(), row.Fruit);
+    }
+}
+
+TEST(GameManagerTest, TheDebugSwitchHidesTheCursorOnlyInADevelopmentBuild)
+{
+    // columns: development build, HideCursor set, cursor visible after the first frame
+    struct Row
+    {
+        bool Development;
+        bool HideCursor;
+        bool Visible;
+    };
+    const Row rows[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    for (const Row& row : rows)
+    {
+        Cursor::SetVisible(true);
+        DevelopmentBuild::Override(row.Development);
+        GameSceneRig rig;
+        rig.Content->DebugSettings().HideCursor = row.HideCursor;
+        rig.Frames(1);
+        EXPECT_EQ(Cursor::IsVisible(), row.Visible) << row.Development << " " << row.HideCursor;
+    }
+    DevelopmentBuild::Override(std::nullopt);
+    Cursor::SetVisible(true);
+}
+
+TEST(GameManagerTest, KnockedDownPinsAddPointsAndPlayTheKnockDownPattern)
+{
+    GameSceneRig rig;
+    rig.Frames(1);
+    GameManager& manager = rig.Manager();
+    std::vector<GameScore> published;
+    auto observer = manager.PointsSubject().Subscribe([&](const GameScore& score) { published.push_back(score); });
+    published.clear();
+    rig.HapticDevice.ClearCalls();
+
+    // columns: BallHitPinPoints, score published by one knocked-down pin (none for 0 points)
+    struct Row
+    {
+        int Points;
+        std::vector<GameScore> Published;
+    };
+    const Row rows[] = {{0, {}}, {10, {{0, 10}}}, {10, {{10, 20}}}};
+    for (const Row& row : rows)
+    {
+        rig.Content->GameSettings().BallHitPinPoints = row.Points;
+        manager.OnEventPinKnockedDown(nullptr);
+        EXPECT_EQ(published, row.Published) << row.Points;
+        EXPECT_EQ(rig.HapticDevice.Calls(), std::vector<std::string>{HeavyImpact});
+        published.clear();
+        rig.HapticDevice.ClearCalls();
+    }
+    rig.Content->GameSettings().BallHitPinPoints = 10;
+    observer->Dispose();
+}
+
+TEST(GameManagerTest, InitialisedPinGroupsAddToTheTotalAndResetTheScore)
+{
+    GameSceneRig rig;
+    rig.Frames(1);
+    GameManager& manager = rig.Manager();
+    manager.OnEventPinKnockedDown(nullptr);
+    ASSERT_EQ(manager.Points(), (GameScore{0, 10}));
+    int zeroScores = 0;
+    auto observer = manager.PointsSubject().Subscribe(
+        [&](const GameScore& score) {
+            zeroScores += score == GameScore{0, 0} ? 1 : 0;
+        });
+
+    for (int pins : {10, 6, 2})
+    {
+        manager.OnEventPinGroupInitialized(pins);
+    }
+    EXPECT_EQ(manager.TotalPinCount(), 18);
+    EXPECT_EQ(zeroScores, 3);
+    EXPECT_EQ(manager.Points(), (GameScore{0, 0})) << "a group that initialises after a score sets it back";
+    observer->Dispose();
+}
+
+TEST(GameManagerTest, PerfectsPlayTheirHapticAndCameraShotByPinCount)
+{
+    // columns: pins of the group, haptic calls, camera shot, time scale
+    struct Row
+    {
+        int Pins;
+        std::vector<std::string> Haptics;
+        std::string_view Shot;
+        float TimeScale;
+    };
+    const Row rows[] = {
+        {10, {PerfectHaptic}, CameraController::StrikeState, 0.4f},
+        {2, {PerfectHaptic}, CameraController::SplitState, 0.4f},
+        {6, {}, CameraController::FollowState, 1.0f},
+    };
+    for (const Row& row : rows)
+    {
+        GameSceneRig rig;
+        rig.Frames(1);
+        GameManager& manager = rig.Manager();
+        manager.StartLevel();
+        std::vector<int> invoked;
+        manager.OnPinChunkPerfect.AddListener([&](PinChunkPerfectData data) { invoked.push_back(data.PinCount); });
+        rig.HapticDevice.ClearCalls();
+        LogCapture capture;
+
+        manager.OnEventPinChunkPerfect(PinChunkPerfectData{row.Pins});
+        EXPECT_EQ(rig.HapticDevice.Calls(), row.Haptics) << row.Pins;
+        const CameraController& camera = *Services::Instance()->CameraController();
+        EXPECT_EQ(camera.CurrentState(), row.Shot) << row.Pins;
+        EXPECT_FLOAT_EQ(Time::TimeScale(), row.TimeScale) << row.Pins;
+        EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), row.TimeScale * 0.02f) << row.Pins;
+        EXPECT_TRUE(capture.Contains("Perfect with pins " + std::to_string(row.Pins)));
+        EXPECT_EQ(invoked, std::vector<int>{row.Pins});
+
+        // The shot holds for CameraGroupPerfectTransitionDuration seconds of game time, then follows again.
+        rig.Frames(static_cast<int>(2.0 / row.TimeScale * 60.0) + 2);
+        EXPECT_EQ(camera.CurrentState(), CameraController::FollowState) << row.Pins;
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+        EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
+    }
+}
+
+TEST(GameManagerTest, AttemptWalksThroughTheFinalStageInOrder)
+{
+    LogCapture capture;
+    GameSceneRig rig;
+    rig.Frames(1);
+    GameManager& manager = rig.Manager();
+    StateRecorder recorder(manager);
+    const std::size_t linesInMenu = capture.Lines().size();
+    manager.LoadingCompleted();
+    EXPECT_EQ(capture.Lines().size(), linesInMenu) << "setting the current state again is silent";
+    EXPECT_TRUE(recorder.Seen.empty());
+
+    manager.StartLevel();
+    manager.OnEventBallReachedFinalArea();
+    manager.FinalPositionReached();
+    const CameraController& camera = *Services::Instance()->CameraController();
+    EXPECT_EQ(camera.CurrentState(), CameraController::FinalUserState);
+    manager.FinalShoot(FinalMultiplier::X3);
+    manager.FinalShoot(FinalMultiplier::X3);
+    EXPECT_EQ(camera.CurrentState(), CameraController::FinalShootState);
+    manager.LevelCompleted();
+    EXPECT_THAT(recorder.Seen, ElementsAre("game Game", "game Final", "final Positioning", "final User",
+                                           "final Shooting", "game LevelCompleted", "final Empty"));
+    EXPECT_TRUE(capture.Contains("GameManager - New Final Stage State: Shooting"));
+}
+
+TEST(GameManagerTest, FailingLogsTheEventPlaysTheDefeatAndKeepsTheFinalStage)
+{
+    // columns: the failing handler
+    const std::vector<void (GameManager::*)()> handlers = {&GameManager::OnEventBallHitGutter,
+                                                           &GameManager::OnEventBallFallThroughHole};
+    for (auto handler : handlers)
+    {
+        GameSceneRig rig([](PersistentStore& store) { store.SetInt("LEVEL", 3); });
+        rig.Frames(1);
+        GameManager& manager = rig.Manager();
+        manager.StartLevel();
+        rig.HapticDevice.ClearCalls();
+        (manager.*handler)();
+        EXPECT_EQ(manager.GameState(), GameState::LevelFailed);
+        EXPECT_EQ(manager.FinalStageState(), FinalStageState::Empty);
+        EXPECT_EQ(rig.HapticDevice.Calls(), std::vector<std::string>{PerfectHaptic}) << "the defeat pattern";
+        rig.Frames(2);
+        EXPECT_EQ(rig.Backend.EventNames(), (std::vector<std::string>{"level_started_3", "level_failed_3"}));
+    }
+}
+
+TEST(GameManagerTest, CompletingPaysTheCoinsAndKeepsTheBetterBestScore)
+{
+    // columns: stored best score, points at completion, best score afterwards
+    struct Row
+    {
+        int Best;
+        int Points;
+        int BestAfter;
+    };
+    const Row rows[] = {{150, 120, 150}, {150, 160, 160}};
+    for (const Row& row : rows)
+    {
+        GameSceneRig rig(
+            [&](PersistentStore& store)
+            {
+                store.SetInt("BEST_SCORE", row.Best);
+                store.SetInt("COINS", 5);
+            });
+        rig.Frames(1);
+        GameManager& manager = rig.Manager();
+        for (int pin = 0; pin < row.Points / 10; ++pin)
+        {
+            manager.OnEventPinKnockedDown(nullptr);
+        }
+        ASSERT_EQ(manager.Points().CurrentPoints, row.Points);
+        StateRecorder recorder(manager);
+        auto coins = CacheManager::CoinSubject().Subscribe(
+            [&](const int& balance) { recorder.Seen.push_back("coins " + std::to_string(balance)); });
+        recorder.Seen.clear();
+
+        manager.LevelCompleted();
+        EXPECT_EQ(rig.Store.GetInt("BEST_SCORE"), row.BestAfter);
+        EXPECT_EQ(rig.Store.GetInt("COINS"), 15);
+        EXPECT_EQ(CacheManager::Coins(), 15);
+        EXPECT_THAT(recorder.Seen, ElementsAre("coins 15", "game LevelCompleted"))
+            << "the coin counters hear first; the final stage was Empty already";
+        rig.Frames(2);
+        EXPECT_EQ(rig.Backend.EventNames(), (std::vector<std::string>{"level_started_0", "level_completed_0"}));
+        coins->Dispose();
+    }
+}
+
+TEST(GameManagerTest, NextLevelStoresTheNextIndexAndRetryKeepsItBothReloading)
+{
+    // columns: the operation, level stored afterwards
+    struct Row
+    {
+        void (GameManager::*Operation)();
+        int LevelAfter;
+    };
+    const Row rows[] = {{&GameManager::NextLevel, 5}, {&GameManager::RetryLevel, 4}};
+    for (const Row& row : rows)
+    {
+        GameSceneRig rig([](PersistentStore& store) { store.SetInt("LEVEL", 4); });
+        rig.Frames(1);
+        WeakRef<GameManager> before(&rig.Manager());
+        rig.Manager().StartLevel();
+        (rig.Manager().*row.Operation)();
+        EXPECT_EQ(rig.Store.GetInt("LEVEL"), row.LevelAfter);
+        EXPECT_TRUE(before) << "the reload waits for the end of the frame";
+
+        rig.Frames(1);
+        EXPECT_FALSE(before);
+        rig.Frames(1);
+        EXPECT_EQ(rig.Manager().GameState(), GameState::Menu) << "a fresh controller started the level again";
+        EXPECT_EQ(Services::Instance()->GetGameObject().GetScene().FindFirst<RoadManager>(),
+                  Services::Instance()->RoadManager());
+    }
+}
+} // namespace
