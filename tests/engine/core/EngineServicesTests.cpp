@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -14,12 +15,12 @@ TEST(ListenerEvent, CallsListenersInTheOrderAddedAndLaterAddsOnTheNextInvoke)
 {
     ListenerEvent<int> event;
     std::vector<std::string> calls;
-    event.AddListener([&](int value) { calls.push_back("a" + std::to_string(value)); });
+    event.AddListener([&](int value) { calls.push_back(fmt::format("a{}", value)); });
     event.AddListener(
         [&](int value)
         {
-            calls.push_back("b" + std::to_string(value));
-            event.AddListener([&](int later) { calls.push_back("c" + std::to_string(later)); });
+            calls.push_back(fmt::format("b{}", value));
+            event.AddListener([&](int later) { calls.push_back(fmt::format("c{}", later)); });
         });
     event.Invoke(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1"}));
