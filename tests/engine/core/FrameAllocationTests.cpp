@@ -1,36 +1,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "tests/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts every heap allocation of this test program, so a test can see what a steady frame allocates.
-namespace
-{
-std::atomic<long> Allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    ++Allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace
 {
@@ -68,9 +41,12 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing)
             }
         });
     engine.RunFrames(10, 1.0 / 60.0);
-    const long before = Allocations.load();
+    const long counted = AllocationCount::Now();
+    delete new int(1);
+    ASSERT_GT(AllocationCount::Now(), counted) << "the count must see allocations";
+    const long before = AllocationCount::Now();
     engine.RunFrames(300, 1.0 / 60.0);
-    EXPECT_EQ(Allocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount::Now() - before, 0);
     EXPECT_GT(engine.ActiveScene().FindFirst<Busy>()->Laps, 90);
 }
 } // namespace

@@ -1,7 +1,8 @@
 #include "engine/core/FieldContext.h"
 #include "engine/core/Template.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "tests/engine/physics/AllocationCount.h"
+#include "tests/engine/physics/BulletAllocations.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ TEST(PhysicsWorld, ContentSetsTheFieldsAndRefusesSizesThatAreNotPositive)
 
 TEST(PhysicsWorld, SteadyStepsAllocateNothing)
 {
-    AllocationCount::IncludeBullet(true);
+    BulletAllocations::Include(true);
     PhysicsTestScene scene;
     scene.Floor();
     const std::vector<GameObject*> pins = scene.PinTriangle(Vector3(2.0f, 0.0f, 0.0f));
@@ -242,7 +243,7 @@ TEST(PhysicsWorld, SteadyStepsAllocateNothing)
     lap();
     lap();
     const long allocated = AllocationCount::Now() - before;
-    AllocationCount::IncludeBullet(false);
+    BulletAllocations::Include(false);
     EXPECT_EQ(allocated, 0);
     EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerEnter), 6);
     EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerExit), 6);

@@ -1,6 +1,4 @@
-#include "tests/engine/physics/AllocationCount.h"
-
-#include <LinearMath/btAlignedAllocator.h>
+#include "tests/support/AllocationCount.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -9,17 +7,6 @@
 namespace
 {
 std::atomic<long> Allocations{0};
-
-void* CountedBulletAlloc(std::size_t size)
-{
-    ++Allocations;
-    return std::malloc(size);
-}
-
-void BulletFree(void* memory)
-{
-    std::free(memory);
-}
 } // namespace
 
 void* operator new(std::size_t size)
@@ -47,14 +34,7 @@ long AllocationCount::Now()
     return Allocations.load();
 }
 
-void AllocationCount::IncludeBullet(bool include)
+void AllocationCount::Add()
 {
-    if (include)
-    {
-        btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
-    }
-    else
-    {
-        btAlignedAllocSetCustom(nullptr, nullptr);
-    }
+    ++Allocations;
 }
