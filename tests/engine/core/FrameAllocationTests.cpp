@@ -42,7 +42,7 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing)
         });
     engine.RunFrames(10, 1.0 / 60.0);
     const long counted = AllocationCount::Now();
-    delete new int(1);
+    ::operator delete(::operator new(16));
     ASSERT_GT(AllocationCount::Now(), counted) << "the count must see allocations";
     const long before = AllocationCount::Now();
     engine.RunFrames(300, 1.0 / 60.0);
