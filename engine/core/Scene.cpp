@@ -82,26 +82,18 @@ void Scene::SetActiveInHierarchy(GameObject& object, bool parentActive)
         object._activeInHierarchy = active;
         if (IsLive() && _deferDepth == 0)
         {
-            // Hooks may add components or children: walk by index and re-read the sizes.
+            // Hooks may add components or deactivate the object again: walk by index and re-read.
             for (std::size_t i = 0; i < object._components.size(); ++i)
             {
                 Component& component = *object._components[i];
-                if (!object._activeInHierarchy)
+                if (active && object._activeInHierarchy)
                 {
-                    break;
+                    Wake(component);
                 }
-                Wake(component);
-            }
-            if (!active)
-            {
-                for (std::size_t i = 0; i < object._components.size(); ++i)
+                else if (!active && component._enabledNotified)
                 {
-                    Component& component = *object._components[i];
-                    if (component._enabledNotified)
-                    {
-                        component._enabledNotified = false;
-                        component.OnDisable();
-                    }
+                    component._enabledNotified = false;
+                    component.OnDisable();
                 }
             }
         }

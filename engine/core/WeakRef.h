@@ -2,6 +2,7 @@
 
 #include "engine/core/LiveObject.h"
 
+#include <concepts>
 #include <memory>
 
 // A reference to a scene object or component that reads as absent once its target has been destroyed.
@@ -15,8 +16,10 @@ public:
     WeakRef(T* target) : _target(target), _token(target ? target->_token : nullptr) {}
     WeakRef(T& target) : WeakRef(&target) {}
 
-    template <typename U>
-    requires std::is_convertible_v<U*, T*> WeakRef(const WeakRef<U>& other) : WeakRef(other.Get()) {}
+    template <std::derived_from<T> U>
+    WeakRef(const WeakRef<U>& other) : WeakRef(other.Get())
+    {
+    }
 
     T* Get() const { return _token.expired() ? nullptr : _target; }
     T* operator->() const { return Get(); }

@@ -17,6 +17,12 @@ namespace GorvoGameKit::Extensions
 template <typename A>
 concept ArrayRange = std::ranges::random_access_range<const A> && std::ranges::sized_range<const A>;
 
+// A lambda that maps an element of array type A to another element of that type.
+template <typename F, typename A>
+concept ArrayElementMap = std::convertible_to < std::invoke_result_t < F&,
+        const std::ranges::range_value_t<const A>
+& >, std::ranges::range_value_t < const A >> ;
+
 class ArrayExtensions
 {
     template <typename A>
@@ -26,9 +32,8 @@ public:
     ArrayExtensions() = delete;
 
     // The elements for which lambda is true, in order.
-    template <ArrayRange A, typename F>
-    requires std::predicate < F&, const ElementOf<A>
-    & > static std::vector<ElementOf<A>> Filter(const A& array, F&& lambda)
+    template <ArrayRange A, std::predicate<const ElementOf<A>&> F>
+    static std::vector<ElementOf<A>> Filter(const A& array, F&& lambda)
     {
         std::vector<ElementOf<A>> result;
         for (const auto& element : array)
@@ -42,9 +47,8 @@ public:
     }
 
     // lambda of each element, in order; lambda maps T to T.
-    template <ArrayRange A, typename F>
-    requires std::convertible_to < std::invoke_result_t < F&, const ElementOf<A>
-    & >, ElementOf < A >> static std::vector<ElementOf<A>> Map(const A& array, F&& lambda)
+    template <ArrayRange A, ArrayElementMap<A> F>
+    static std::vector<ElementOf<A>> Map(const A& array, F&& lambda)
     {
         return FlatMap(array,
                        [&lambda](const ElementOf<A>& element) -> ElementOf<A> { return std::invoke(lambda, element); });
@@ -63,9 +67,8 @@ public:
         return result;
     }
 
-    template <ArrayRange A, typename F>
-    requires std::invocable < F&, const ElementOf<A>
-    & > static void ForEach(const A& array, F&& lambda)
+    template <ArrayRange A, std::invocable<const ElementOf<A>&> F>
+    static void ForEach(const A& array, F&& lambda)
     {
         for (const auto& element : array)
         {
@@ -87,25 +90,22 @@ public:
     }
 
     // The first element for which ifLambda is true (no further calls after it); the default value when none is.
-    template <ArrayRange A, typename F>
-    requires std::predicate < F&, const ElementOf<A>
-    & > static ElementOf<A> First(const A& array, F&& ifLambda)
+    template <ArrayRange A, std::predicate<const ElementOf<A>&> F>
+    static ElementOf<A> First(const A& array, F&& ifLambda)
     {
         return FirstOrElse(array, std::forward<F>(ifLambda), [] { return ElementOf<A>{}; });
     }
 
     // The first element; defaultLambda's result for an empty array.
-    template <ArrayRange A, typename D>
-    requires std::invocable<D&>
+    template <ArrayRange A, std::invocable D>
     static ElementOf<A> FirstOrElse(const A& array, D&& defaultLambda)
     {
         return std::ranges::empty(array) ? ElementOf<A>(std::invoke(defaultLambda)) : *std::ranges::begin(array);
     }
 
     // The first element for which ifLambda is true; defaultLambda's result, called only then, when none is.
-    template <ArrayRange A, typename F, typename D>
-    requires std::predicate < F&, const ElementOf<A>
-    & > &&std::invocable<D&> static ElementOf<A> FirstOrElse(const A& array, F&& ifLambda, D&& defaultLambda)
+    template <ArrayRange A, std::predicate<const ElementOf<A>&> F, std::invocable D>
+    static ElementOf<A> FirstOrElse(const A& array, F&& ifLambda, D&& defaultLambda)
     {
         for (const auto& element : array)
         {
@@ -125,8 +125,7 @@ public:
     }
 
     // The element at index when 0 <= index < count; otherwise defaultLambda's result.
-    template <ArrayRange A, typename D>
-    requires std::invocable<D&>
+    template <ArrayRange A, std::invocable D>
     static ElementOf<A> GetOrElse(const A& array, int index, D&& defaultLambda)
     {
         if (index < 0 || static_cast<std::size_t>(index) >= std::ranges::size(array))

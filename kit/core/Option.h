@@ -73,10 +73,10 @@ public:
     T Reduce(T whenNone) const { return IsNone() ? std::move(whenNone) : *_content; }
 
     // Content for a Some, without calling whenNone; for a None, whenNone is called once.
-    template <typename F>
-    requires std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, T> T Reduce(F&& whenNone)
-    const
+    template <std::invocable F>
+    T Reduce(F&& whenNone) const
     {
+        static_assert(std::convertible_to<std::invoke_result_t<F&>, T>, "Reduce's function must give a T");
         if (IsNone())
         {
             return std::invoke(whenNone);

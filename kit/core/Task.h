@@ -105,8 +105,9 @@ public:
 
     // A task that has already completed with value.
     template <typename U = T>
-    requires(!std::is_void_v<U>) static Task FromResult(U value)
+    static Task FromResult(U value)
     {
+        static_assert(!std::is_void_v<T>, "a Task<void> has no result");
         auto state = std::make_shared<Detail::TaskState<T>>();
         state->Value.emplace(std::move(value));
         state->Done = true;
