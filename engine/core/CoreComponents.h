@@ -1,6 +1,6 @@
 #pragma once
 
-// Registers the engine core's component kinds (MeshRenderer) for content.
+// Registers the engine core's component kinds (MeshRenderer, Camera) for content.
 class CoreComponents
 {
 public:

@@ -5,7 +5,10 @@
 #include "engine/core/PointerSource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -15,8 +18,41 @@ Engine*& CurrentEngine()
     return current;
 }
 
-// Game time is a sum of float steps: allow for rounding when comparing it with a due time.
+// Game time is a sum of double deltas: allow for their rounding when comparing it with a due time.
 constexpr double TimeTolerance = 1e-9;
+
+// Signals set it, so it is a lock-free atomic and belongs to the process, not to one engine.
+std::atomic<bool> quitRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The decimal a float clock setting was written as: the shortest one (up to the 9 digits a float holds) that reads
+// back as the same float. 0.1f is 0.1000000015 in binary; five 0.02 s frames add up to 0.1, not to that.
+double AsWritten(float value)
+{
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double exact = value;
+    if (value == 0.0f || !std::isfinite(value))
+    {
+        return exact;
+    }
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(exact))));
+    for (int digits = 1; digits <= 9; ++digits)
+    {
+        const int decimals = digits - 1 - exponent;
+        if (decimals > 22 || decimals < -22)
+        {
+            break;
+        }
+        const double scale = PowersOfTen[std::abs(decimals)];
+        const double candidate = decimals >= 0 ? std::round(exact * scale) / scale : std::round(exact / scale) * scale;
+        if (static_cast<float>(candidate) == value)
+        {
+            return candidate;
+        }
+    }
+    return exact;
+}
 } // namespace
 
 Engine::Engine() : _scene(std::make_unique<Scene>(this)), _previous(CurrentEngine())
@@ -42,10 +78,15 @@ Engine::~Engine()
             entry.Coroutine.destroy();
         }
     }
-    // Queued continuations are waiting coroutines that can no longer resume: the queue owns them.
-    for (std::coroutine_handle<> continuation : _continuations)
+    // Queued continuations are waiting coroutines that can no longer resume: the queue owns them. Taken out first,
+    // because a frame that goes cancels its own place in the queue.
+    const std::vector<std::coroutine_handle<>> queued = std::move(_continuations);
+    for (std::coroutine_handle<> continuation : queued)
     {
-        continuation.destroy();
+        if (continuation)
+        {
+            continuation.destroy();
+        }
     }
     _scene.reset();
     CurrentEngine() = _previous;
@@ -88,13 +129,64 @@ void Engine::RunFrames(int count, double frameSeconds)
     }
 }
 
+int Engine::Run(FrameClock& clock, int count)
+{
+    int frames = 0;
+    while (frames < count && !IsQuitRequested())
+    {
+        Frame(clock.Tick());
+        ++frames;
+    }
+    quitRequested = false;
+    return frames;
+}
+
+void Engine::RequestQuit() noexcept
+{
+    quitRequested = true;
+}
+
+bool Engine::IsQuitRequested() noexcept
+{
+    return quitRequested;
+}
+
+void Engine::SetTimeScale(float scale)
+{
+    _timeScale = scale < 0.0f ? 0.0 : AsWritten(scale);
+}
+
+void Engine::SetFixedDeltaTime(float seconds)
+{
+    _fixedDeltaTime = AsWritten(seconds);
+}
+
+void Engine::SetMaximumDeltaTime(float seconds)
+{
+    _maximumDeltaTime = AsWritten(seconds);
+}
+
+double Engine::TimeAfter(float seconds) const
+{
+    return _time + AsWritten(seconds);
+}
+
+bool Engine::HasReached(double time) const
+{
+    return _time + TimeTolerance >= time;
+}
+
 void Engine::Frame(double realDeltaSeconds)
 {
-    _unscaledDeltaTime = static_cast<float>(std::min(std::max(realDeltaSeconds, 0.0), double(_maximumDeltaTime)));
+    // The settings as they stand now hold for the whole frame, whatever its hooks change.
+    _unscaledDeltaTime = std::clamp(realDeltaSeconds, 0.0, _maximumDeltaTime);
     _deltaTime = _unscaledDeltaTime * _timeScale;
+    _frameFixedDeltaTime = _fixedDeltaTime;
     _time += _deltaTime;
     _unscaledTime += _unscaledDeltaTime;
     ++_frameCount;
+    // This frame resumes what was queued before it began; what its own steps queue waits for the next one.
+    _runningContinuations.swap(_continuations);
 
     Input::SetFrameState(_pointerSource ? _pointerSource->Poll() : PointerState{});
     StartComponents();
@@ -139,12 +231,11 @@ void Engine::StartComponents()
 
 void Engine::RunFixedSteps()
 {
-    const float step = _fixedDeltaTime;
-    if (step <= 0.0f)
+    const double step = _frameFixedDeltaTime;
+    if (step <= 0.0)
     {
         return;
     }
-    _stepFixedDeltaTime = step;
     _fixedAccumulator += _deltaTime;
     while (_fixedAccumulator + TimeTolerance >= step)
     {
@@ -155,7 +246,7 @@ void Engine::RunFixedSteps()
         }
         if (FixedStepSystem* physics = _scene->Physics())
         {
-            physics->FixedStep(step);
+            physics->FixedStep(static_cast<float>(step));
         }
         _inFixedStep = false;
         _fixedAccumulator -= step;
@@ -182,7 +273,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine)
 RoutineHandle Engine::StartRoutine(Component& owner, float seconds, std::function<void()> action)
 {
     const std::uint64_t id = _nextRoutineId++;
-    _routines.push_back({id, WeakRef<Component>(owner), &owner, nullptr, std::move(action), _time + seconds, false});
+    _routines.push_back({id, WeakRef<Component>(owner), &owner, nullptr, std::move(action), TimeAfter(seconds), false});
     return RoutineHandle(id);
 }
 
@@ -227,8 +318,9 @@ void Engine::RunRoutines()
         if (entry.Coroutine)
         {
             const Routine::promise_type& promise = entry.Coroutine.promise();
-            const bool due = promise.ResumeFrame >= 0 ? _frameCount >= promise.ResumeFrame
-                                                      : _time + TimeTolerance >= promise.ResumeAt;
+            const bool clockDue =
+                promise.ResumeFrame >= 0 ? _frameCount >= promise.ResumeFrame : HasReached(promise.ResumeAt);
+            const bool due = promise.ResumeWhenSet ? *promise.ResumeWhenSet : clockDue;
             if (due)
             {
                 auto coroutine = entry.Coroutine;
@@ -240,7 +332,7 @@ void Engine::RunRoutines()
                 }
             }
         }
-        else if (_time + TimeTolerance >= entry.ResumeAt)
+        else if (HasReached(entry.ResumeAt))
         {
             entry.Done = true;
             auto action = std::move(entry.Action);
@@ -257,12 +349,24 @@ void Engine::RunRoutines()
     }
     std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.Done; });
 
-    _runningContinuations.swap(_continuations);
     for (std::coroutine_handle<> continuation : _runningContinuations)
     {
-        continuation.resume();
+        // Cancelled ones are left as empty handles.
+        if (continuation)
+        {
+            continuation.resume();
+        }
     }
     _runningContinuations.clear();
+}
+
+void Engine::CancelContinuation(std::coroutine_handle<> continuation)
+{
+    // Emptied in place rather than erased: the running queue may be mid-walk.
+    for (std::vector<std::coroutine_handle<>>* queue : {&_continuations, &_runningContinuations})
+    {
+        std::replace(queue->begin(), queue->end(), continuation, std::coroutine_handle<>());
+    }
 }
 
 void Engine::OnComponentDestroyed(Component& component)
@@ -285,14 +389,14 @@ void Engine::OnComponentDestroyed(Component& component)
 
 void Engine::DestroyLater(GameObject& object, float delaySeconds)
 {
-    _delayedDestroys.push_back({WeakRef<GameObject>(object), _time + delaySeconds});
+    _delayedDestroys.push_back({WeakRef<GameObject>(object), TimeAfter(delaySeconds)});
 }
 
 void Engine::EndFrame()
 {
     for (DelayedDestroy& pending : _delayedDestroys)
     {
-        if (GameObject* object = pending.Object.Get(); object && _time + TimeTolerance >= pending.At)
+        if (GameObject* object = pending.Object.Get(); object && HasReached(pending.At))
         {
             _scene->MarkForDestroy(*object);
             pending.Object.Reset();
@@ -330,7 +434,7 @@ void Routine::promise_type::unhandled_exception()
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> handle) const noexcept
 {
-    handle.promise().ResumeAt = Engine::Current().CurrentTime() + Seconds;
+    handle.promise().ResumeAt = Engine::Current().TimeAfter(Seconds);
     handle.promise().ResumeFrame = -1;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FrameClock.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/WeakRef.h"
@@ -21,6 +22,10 @@ using SceneDefinition = std::function<void(Scene&)>;
 // One Frame, in order: clocks; pointer input; Start of components not yet started; fixed steps (FixedUpdate of every
 // component, then the physics world); Update; routines and continuations; LateUpdate; rendering; end of frame
 // (destruction of marked objects, then a requested scene reload).
+//
+// Clocks add up exactly: game time is a sum of double deltas, and the float settings and waits that feed it count as
+// the decimals they were written as (0.1f is 0.1 s), so a wait ends on the first frame whose game time reaches its
+// end and a reused wait never drifts. Clock settings changed during a frame apply from the next frame.
 class Engine
 {
 public:
@@ -42,14 +47,25 @@ public:
     // Runs one frame that took realDeltaSeconds of real time.
     void Frame(double realDeltaSeconds);
     void RunFrames(int count, double frameSeconds);
+    // Runs frames timed by the clock until count frames have run or a quit is requested; a requested quit lets the
+    // frame in progress finish and is used up. Returns the frames run.
+    int Run(FrameClock& clock, int count);
+
+    // Asks the running loop to stop at the end of the current frame (a quit signal, the window's close button). Safe
+    // to call from a signal handler or another thread.
+    static void RequestQuit() noexcept;
+    static bool IsQuitRequested() noexcept;
 
     void SetPointerSource(PointerSource* source) { _pointerSource = source; }
     // Called in the rendering step of every frame (window runs).
     void SetRenderCallback(std::function<void()> render) { _render = std::move(render); }
 
-    // Resumes the coroutine on the main thread in the routine step of the next frame (at most once per frame). The
-    // queue owns a waiting coroutine: one still queued when the engine ends is destroyed.
+    // Resumes the coroutine on the main thread in the routine step of the next frame (the coming one when queued
+    // between frames), so a coroutine that queues itself again runs once per frame. The queue owns a waiting
+    // coroutine: one still queued when the engine ends is destroyed.
     void EnqueueContinuation(std::coroutine_handle<> continuation) { _continuations.push_back(continuation); }
+    // Forgets a queued coroutine whose frame is being destroyed while it waits, so that nothing resumes it.
+    void CancelContinuation(std::coroutine_handle<> continuation);
 
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     RoutineHandle StartRoutine(Component& owner, float seconds, std::function<void()> action);
@@ -61,16 +77,21 @@ public:
     // Clock state, read through Time.
     double CurrentTime() const { return _time; }
     double UnscaledTime() const { return _unscaledTime; }
-    float DeltaTime() const { return _inFixedStep ? _stepFixedDeltaTime : _deltaTime; }
-    float UnscaledDeltaTime() const { return _unscaledDeltaTime; }
-    float FixedDeltaTime() const { return _fixedDeltaTime; }
-    float TimeScale() const { return _timeScale; }
-    float MaximumDeltaTime() const { return _maximumDeltaTime; }
+    float DeltaTime() const { return static_cast<float>(_inFixedStep ? _frameFixedDeltaTime : _deltaTime); }
+    float UnscaledDeltaTime() const { return static_cast<float>(_unscaledDeltaTime); }
+    float FixedDeltaTime() const { return static_cast<float>(_fixedDeltaTime); }
+    float TimeScale() const { return static_cast<float>(_timeScale); }
+    float MaximumDeltaTime() const { return static_cast<float>(_maximumDeltaTime); }
     std::int64_t FrameCount() const { return _frameCount; }
     bool InFixedStep() const { return _inFixedStep; }
-    void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
-    void SetFixedDeltaTime(float seconds) { _fixedDeltaTime = seconds; }
-    void SetMaximumDeltaTime(float seconds) { _maximumDeltaTime = seconds; }
+    void SetTimeScale(float scale);
+    void SetFixedDeltaTime(float seconds);
+    void SetMaximumDeltaTime(float seconds);
+
+    // The game time that lies seconds of game time from now: the end of a wait started now.
+    double TimeAfter(float seconds) const;
+    // Whether game time has reached a moment, allowing for the rounding of the double sums that make it.
+    bool HasReached(double time) const;
 
 private:
     friend class Scene;
@@ -107,14 +128,15 @@ private:
     PointerSource* _pointerSource = nullptr;
     std::function<void()> _render;
 
+    // Settings hold the decimals their floats were written as; the frame's own copies are taken when it begins.
     double _time = 0.0;
     double _unscaledTime = 0.0;
-    float _deltaTime = 0.0f;
-    float _unscaledDeltaTime = 0.0f;
-    float _fixedDeltaTime = 0.02f;
-    float _stepFixedDeltaTime = 0.02f;
-    float _timeScale = 1.0f;
-    float _maximumDeltaTime = 0.3333f;
+    double _deltaTime = 0.0;
+    double _unscaledDeltaTime = 0.0;
+    double _fixedDeltaTime = 0.02;
+    double _frameFixedDeltaTime = 0.02;
+    double _timeScale = 1.0;
+    double _maximumDeltaTime = 0.3333;
     double _fixedAccumulator = 0.0;
     std::int64_t _frameCount = 0;
     bool _inFixedStep = false;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -72,6 +73,23 @@ public:
     };
 
 private:
+    // A whole number from INT_MIN to INT_MAX. Numbers above INT64_MAX are held unsigned and would wrap if read signed.
+    static bool FitsInt(const nlohmann::json& value)
+    {
+        if (value.is_number_unsigned())
+        {
+            return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+        }
+        return value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+               value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    }
+    // A number that a float holds without becoming infinite (converting a larger double is undefined).
+    static bool FitsFloat(const nlohmann::json& value)
+    {
+        return std::abs(value.get<double>()) <= std::numeric_limits<float>::max();
+    }
+    static constexpr const char* FloatRange = "a number from -3.4e38 to 3.4e38";
+
     template <int N>
     static std::optional<std::string> ReadNumbers(const nlohmann::json& value, float* out, const std::string& place,
                                                   const FieldContext& context)
@@ -82,9 +100,14 @@ private:
             return context.Fail(
                 place, fmt::format("expected an array of {} numbers, found {}", N, FieldContext::Describe(value)));
         }
-        for (int i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < N; ++i)
         {
-            out[i] = value[static_cast<std::size_t>(i)].get<float>();
+            if (!FitsFloat(value[i]))
+            {
+                return context.Fail(fmt::format("{}/{}", place, i),
+                                    fmt::format("expected {}, found {}", FloatRange, FieldContext::Describe(value[i])));
+            }
+            out[i] = value[i].get<float>();
         }
         return std::nullopt;
     }
@@ -108,8 +131,7 @@ std::optional<std::string> FieldValue::Read(const nlohmann::json& value, V& out,
     }
     else if constexpr (std::is_same_v<V, int>)
     {
-        if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
-            value.get<std::int64_t>() > std::numeric_limits<int>::max())
+        if (!FitsInt(value))
         {
             return expected("a whole number");
         }
@@ -120,6 +142,10 @@ std::optional<std::string> FieldValue::Read(const nlohmann::json& value, V& out,
         if (!value.is_number())
         {
             return expected("a number");
+        }
+        if (!FitsFloat(value))
+        {
+            return expected(FloatRange);
         }
         out = value.get<float>();
     }

@@ -1,29 +1,53 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
-// A multicast event: listeners are called by Invoke in the order they were added. A listener added while the event
-// is being invoked is first called by the next Invoke.
+// A multicast event: listeners are called by Invoke in the order they were added.
+//
+// Invoke walks the listeners as they were when it began. A listener may add listeners, remove them all, or destroy
+// the event's owner while it runs: the walk goes on over the listeners it started with, and the changes count from
+// the next Invoke (a listener added during an Invoke is first called by the next one).
 template <typename... Args>
 class ListenerEvent
 {
 public:
     using Listener = std::function<void(Args...)>;
 
-    void AddListener(Listener listener) { _listeners.push_back(std::move(listener)); }
-    void RemoveAllListeners() { _listeners.clear(); }
-    std::size_t ListenerCount() const { return _listeners.size(); }
+    void AddListener(Listener listener) { Writable().push_back(std::move(listener)); }
+    void RemoveAllListeners() { _listeners.reset(); }
+    std::size_t ListenerCount() const { return _listeners ? _listeners->size() : 0; }
 
     void Invoke(Args... args) const
     {
-        const std::size_t count = _listeners.size();
-        for (std::size_t i = 0; i < count && i < _listeners.size(); ++i)
+        // The walk holds its own reference: neither a change nor the event's end can free a listener that runs.
+        const std::shared_ptr<const std::vector<Listener>> listeners = _listeners;
+        if (!listeners)
         {
-            _listeners[i](args...);
+            return;
+        }
+        for (const Listener& listener : *listeners)
+        {
+            listener(args...);
         }
     }
 
 private:
-    std::vector<Listener> _listeners;
+    // Copies the list first when someone else holds it (an Invoke in progress, or a copy of this event).
+    std::vector<Listener>& Writable()
+    {
+        if (!_listeners)
+        {
+            _listeners = std::make_shared<std::vector<Listener>>();
+        }
+        else if (_listeners.use_count() > 1)
+        {
+            _listeners = std::make_shared<std::vector<Listener>>(*_listeners);
+        }
+        return *_listeners;
+    }
+
+    std::shared_ptr<std::vector<Listener>> _listeners;
 };

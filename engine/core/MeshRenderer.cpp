@@ -24,7 +24,9 @@ void MeshRenderer::Describe(FieldSet<MeshRenderer>& fields)
                  {"Sphere", MeshKind::Sphere},
                  {"Cylinder", MeshKind::Cylinder},
                  {"Capsule", MeshKind::Capsule},
-                 {"Plane", MeshKind::Plane}});
+                 {"Plane", MeshKind::Plane},
+                 {"Pin", MeshKind::Pin}});
     fields.Field("Color", &MeshRenderer::Color);
     fields.Field("Visible", &MeshRenderer::Visible);
+    fields.Field("BlobShadow", &MeshRenderer::BlobShadow);
 }

@@ -15,13 +15,17 @@ public:
         Sphere,
         Cylinder,
         Capsule,
-        Plane
+        Plane,
+        // A bowling pin turned on a lathe: round belly, narrow neck, round head.
+        Pin
     };
 
     MeshKind Mesh = MeshKind::Box;
     Vector4 Color{1.0f, 1.0f, 1.0f, 1.0f};
     // Drawn only while the object is active and this is set.
     bool Visible = true;
+    // A soft dark disc on the nearest surface below the mesh, for a rolling ball the eye must place on the road.
+    bool BlobShadow = false;
 
     // The world-space box around the mesh, from the mesh's extent and the object's Transform.
     Bounds WorldBounds() const;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +44,113 @@ std::pair<std::size_t, std::size_t> LineAndColumn(const std::string& text, std::
     }
     return {line, column};
 }
+
+// Builds the document as the library's own reader does, and keeps where and why the text stopped being JSON
+// instead of throwing: a number beyond a double raises a different exception from a syntax error, without a place.
+class DocumentReader : public nlohmann::detail::json_sax_dom_parser<nlohmann::json>
+{
+public:
+    explicit DocumentReader(nlohmann::json& document) : json_sax_dom_parser(document, false) {}
+
+    // offset counts the bytes read, up to the one that stopped the reader; a number is wrong as a whole, so its place
+    // is where it starts.
+    template <typename Exception>
+    bool parse_error(std::size_t offset, const std::string& token, const Exception& error)
+    {
+        const std::size_t back = std::is_same_v<Exception, nlohmann::json::out_of_range> ? token.size() : 1;
+        _offset = offset - std::min(back, offset);
+        // The library's texts read "[json.exception.parse_error.101] parse error at line 1, column 15: syntax
+        // error ..." and "[json.exception.out_of_range.406] number overflow parsing '1e309'": the place is ours.
+        _reason = error.what();
+        if (const std::size_t kind = _reason.find("] "); kind != std::string::npos)
+        {
+            _reason.erase(0, kind + 2);
+        }
+        if (const std::size_t place = _reason.find(": ");
+            _reason.starts_with("parse error") && place != std::string::npos)
+        {
+            _reason.erase(0, place + 2);
+        }
+        return false;
+    }
+
+    std::size_t Offset() const { return _offset; }
+    const std::string& Reason() const { return _reason; }
+
+private:
+    std::size_t _offset = 0;
+    std::string _reason;
+};
+
+struct StructureFault
+{
+    std::size_t Offset;
+    std::string What;
+};
+
+// What the JSON reader lets through but content must not hold: a NUL byte, which the reader takes for the end of the
+// text (so that whatever follows it would be ignored), and nesting deeper than Resources::MaxJsonDepth.
+std::optional<StructureFault> FindStructureFault(const std::string& text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\0')
+        {
+            return StructureFault{i, "not valid JSON: a NUL byte"};
+        }
+        if (inString)
+        {
+            if (escaped)
+            {
+                escaped = false;
+            }
+            else if (c == '\\')
+            {
+                escaped = true;
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+        }
+        else if ((c == '[' || c == '{') && ++depth > Resources::MaxJsonDepth)
+        {
+            return StructureFault{
+                i, fmt::format("arrays and objects nest deeper than {} levels", Resources::MaxJsonDepth)};
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+Result<std::string> ReadFile(const fs::path& file, std::string_view path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+    {
+        return Result<std::string>::Failure(fmt::format("Resource \"{}\" is not a file", path));
+    }
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (!stream.good() && !stream.eof())
+    {
+        return Result<std::string>::Failure(fmt::format("Resource \"{}\" could not be read", path));
+    }
+    return text.str();
+}
 } // namespace
 
 void Resources::SetRoot(const fs::path& root)
@@ -59,6 +169,11 @@ Result<fs::path> Resources::Resolve(std::string_view path)
     if (path.empty())
     {
         return Result<fs::path>::Failure("Resource path is empty");
+    }
+    // The file system would read the path only up to the NUL, which is another file.
+    if (path.find('\0') != std::string_view::npos)
+    {
+        return Result<fs::path>::Failure("Resource path holds a NUL byte");
     }
     if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
     {
@@ -108,42 +223,38 @@ Result<std::string> Resources::LoadText(std::string_view path)
     {
         return Result<std::string>::Failure(file.Error());
     }
-    if (!fs::is_regular_file(file.Value()))
-    {
-        return Result<std::string>::Failure(fmt::format("Resource \"{}\" is not a file", path));
-    }
-    std::ifstream stream(file.Value(), std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (!stream.good() && !stream.eof())
-    {
-        return Result<std::string>::Failure(fmt::format("Resource \"{}\" could not be read", path));
-    }
-    return text.str();
+    return ReadFile(file.Value(), path);
 }
 
 Result<nlohmann::json> Resources::LoadJson(std::string_view path)
 {
-    Result<std::string> text = LoadText(path);
+    Result<fs::path> file = Resolve(path);
+    if (!file)
+    {
+        return Result<nlohmann::json>::Failure(file.Error());
+    }
+    Result<std::string> text = ReadFile(file.Value(), path);
     if (!text)
     {
         return Result<nlohmann::json>::Failure(text.Error());
     }
-    try
+    const auto fail = [&](std::size_t offset, const std::string& what)
     {
-        return nlohmann::json::parse(text.Value());
-    }
-    catch (const nlohmann::json::parse_error& error)
+        const auto [line, column] = LineAndColumn(text.Value(), offset);
+        return Result<nlohmann::json>::Failure(
+            fmt::format("{}: line {}, column {}: {}", file.Value().string(), line, column, what));
+    };
+    if (const std::optional<StructureFault> fault = FindStructureFault(text.Value()))
     {
-        const auto [line, column] = LineAndColumn(text.Value(), error.byte > 0 ? error.byte - 1 : 0);
-        std::string reason = error.what();
-        if (const std::size_t colon = reason.rfind(": "); colon != std::string::npos)
-        {
-            reason = reason.substr(colon + 2);
-        }
-        return Result<nlohmann::json>::Failure(fmt::format("{}: line {}, column {}: not valid JSON: {}",
-                                                           Resolve(path).Value().string(), line, column, reason));
+        return fail(fault->Offset, fault->What);
     }
+    nlohmann::json document;
+    DocumentReader reader(document);
+    if (!nlohmann::json::sax_parse(text.Value(), &reader))
+    {
+        return fail(reader.Offset(), "not valid JSON: " + reader.Reason());
+    }
+    return document;
 }
 
 Result<std::vector<std::string>> Resources::List(std::string_view folder)
@@ -153,17 +264,25 @@ Result<std::vector<std::string>> Resources::List(std::string_view folder)
     {
         return Result<std::vector<std::string>>::Failure(directory.Error());
     }
-    if (!fs::is_directory(directory.Value()))
+    std::error_code error;
+    if (!fs::is_directory(directory.Value(), error))
     {
         return Result<std::vector<std::string>>::Failure(fmt::format("Resource \"{}\" is not a folder", folder));
     }
     std::vector<std::string> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory.Value()))
+    for (fs::directory_iterator entry(directory.Value(), error); !error && entry != fs::directory_iterator();
+         entry.increment(error))
     {
-        if (entry.is_regular_file())
+        std::error_code entryError;
+        if (entry->is_regular_file(entryError))
         {
-            entries.push_back((fs::path(std::string(folder)) / entry.path().filename()).generic_string());
+            entries.push_back((fs::path(std::string(folder)) / entry->path().filename()).generic_string());
         }
+    }
+    if (error)
+    {
+        return Result<std::vector<std::string>>::Failure(
+            fmt::format("Resource \"{}\" could not be listed: {}", folder, error.message()));
     }
     std::sort(entries.begin(), entries.end());
     return entries;

@@ -15,13 +15,18 @@
 class Resources
 {
 public:
+    // Readers walk documents recursively, so nesting is bounded well above what any content needs.
+    static constexpr int MaxJsonDepth = 1024;
+
     static void SetRoot(const std::filesystem::path& root);
     static const std::filesystem::path& Root();
 
     // The file or folder a resource path names, after the confinement checks.
     static Result<std::filesystem::path> Resolve(std::string_view path);
     static Result<std::string> LoadText(std::string_view path);
-    // Parse errors name the file, line and column.
+    // A file holds exactly one JSON value. Everything else is refused with a message naming the file, line and
+    // column: text that is not JSON, a number beyond a double, bytes after the value (a NUL included), and arrays
+    // and objects nested deeper than MaxJsonDepth.
     static Result<nlohmann::json> LoadJson(std::string_view path);
     // The resource paths of the files in a folder (not its subfolders), sorted by name.
     static Result<std::vector<std::string>> List(std::string_view folder);

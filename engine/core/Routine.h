@@ -13,6 +13,9 @@ public:
     {
         double ResumeAt = 0.0;
         std::int64_t ResumeFrame = -1;
+        // Set while the routine awaits an operation that ends off the clocks (a task): it sleeps until the flag reads
+        // true and then resumes in the next routine step. The awaiter that sets it keeps the flag alive.
+        const bool* ResumeWhenSet = nullptr;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

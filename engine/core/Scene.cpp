@@ -201,7 +201,7 @@ GameObject& Scene::CloneTree(const GameObject& source, Transform* parent, CloneM
 
 void Scene::MarkForDestroy(GameObject& object)
 {
-    if (object._markedForDestroy)
+    if (object._markedForDestroy || object._destroyed)
     {
         return;
     }
@@ -212,7 +212,7 @@ void Scene::MarkForDestroy(GameObject& object)
 
 void Scene::MarkForDestroy(Component& component)
 {
-    if (component._markedForDestroy)
+    if (component._markedForDestroy || component._destroyed)
     {
         return;
     }
@@ -231,13 +231,18 @@ bool Scene::DestroyMarked()
     {
         return false;
     }
-    // OnDestroy may mark more: keep going until nothing is left.
+    // OnDestroy may mark more, even what this pass has already destroyed: run rounds until nothing is left, and free
+    // nothing before the last round, so every marked pointer stays readable.
+    std::vector<Component*> components;
+    std::vector<GameObject*> objects;
     while (!_markedObjects.empty() || !_markedComponents.empty())
     {
-        std::vector<Component*> components;
-        components.swap(_markedComponents);
-        for (Component* component : components)
+        const std::size_t firstComponent = components.size();
+        components.insert(components.end(), _markedComponents.begin(), _markedComponents.end());
+        _markedComponents.clear();
+        for (std::size_t i = firstComponent; i < components.size(); ++i)
         {
+            Component* component = components[i];
             if (component->_destroyed || component->_gameObject->_destroyed)
             {
                 continue;
@@ -252,35 +257,36 @@ bool Scene::DestroyMarked()
                 _engine->OnComponentDestroyed(*component);
             }
         }
-        std::vector<GameObject*> objects;
-        objects.swap(_markedObjects);
-        for (GameObject* object : objects)
+        const std::size_t firstObject = objects.size();
+        objects.insert(objects.end(), _markedObjects.begin(), _markedObjects.end());
+        _markedObjects.clear();
+        for (std::size_t i = firstObject; i < objects.size(); ++i)
         {
-            if (!object->_destroyed)
+            if (!objects[i]->_destroyed)
             {
-                DestroyTree(*object);
+                DestroyTree(*objects[i]);
             }
         }
-        std::erase_if(_components, [](const Component* component)
-                      { return component->_destroyed || component->_gameObject->_destroyed; });
-        for (Component* component : components)
-        {
-            if (!component->_gameObject->_destroyed)
-            {
-                std::erase_if(component->_gameObject->_components,
-                              [&](const auto& owned) { return owned.get() == component; });
-            }
-        }
-        for (GameObject* object : objects)
-        {
-            if (object->_transform.Parent() && !object->_transform.Parent()->GetGameObject()._destroyed)
-            {
-                object->_transform.Attach(nullptr);
-            }
-        }
-        std::erase_if(_roots, [](const GameObject* root) { return root->_destroyed; });
-        std::erase_if(_objects, [](const auto& object) { return object->_destroyed; });
     }
+    std::erase_if(_components, [](const Component* component)
+                  { return component->_destroyed || component->_gameObject->_destroyed; });
+    for (Component* component : components)
+    {
+        if (!component->_gameObject->_destroyed)
+        {
+            std::erase_if(component->_gameObject->_components,
+                          [&](const auto& owned) { return owned.get() == component; });
+        }
+    }
+    for (GameObject* object : objects)
+    {
+        if (object->_transform.Parent() && !object->_transform.Parent()->GetGameObject()._destroyed)
+        {
+            object->_transform.Attach(nullptr);
+        }
+    }
+    std::erase_if(_roots, [](const GameObject* root) { return root->_destroyed; });
+    std::erase_if(_objects, [](const auto& object) { return object->_destroyed; });
     return true;
 }
 

@@ -94,7 +94,7 @@ std::string TemplateLibrary::PathOf(const Template& loaded) const
 {
     for (const auto& [path, stored] : _templates)
     {
-        if (stored.get() == &loaded)
+        if (stored.Tree.get() == &loaded)
         {
             return path;
         }
@@ -102,26 +102,48 @@ std::string TemplateLibrary::PathOf(const Template& loaded) const
     return {};
 }
 
+int TemplateLibrary::DepthOf(const Template& loaded) const
+{
+    for (const auto& [path, stored] : _templates)
+    {
+        if (stored.Tree.get() == &loaded)
+        {
+            return stored.Depth;
+        }
+    }
+    return 1;
+}
+
 Result<const Template*> TemplateLibrary::Load(std::string_view path)
 {
     const std::string key = Key(path);
     if (const auto found = _templates.find(key); found != _templates.end())
     {
-        return static_cast<const Template*>(found->second.get());
+        return static_cast<const Template*>(found->second.Tree.get());
     }
     if (std::find(_loading.begin(), _loading.end(), key) != _loading.end())
     {
         return Result<const Template*>::Failure(
             fmt::format("Template \"{}\" places itself (through {})", key, Join(_loading)));
     }
+    // Each template that names another one loads it before going on, one call deeper each time.
+    if (_loading.size() >= static_cast<std::size_t>(MaxDepth))
+    {
+        return Result<const Template*>::Failure(
+            fmt::format("Template \"{}\": templates load one another more than {} deep", key, MaxDepth));
+    }
+    Result<std::filesystem::path> file = Resources::Resolve(key);
+    if (!file)
+    {
+        return Result<const Template*>::Failure(file.Error());
+    }
     Result<nlohmann::json> document = Resources::LoadJson(key);
     if (!document)
     {
         return Result<const Template*>::Failure(document.Error());
     }
-    const std::string file = Resources::Resolve(key).Value().string();
     _loading.push_back(key);
-    Result<const Template*> built = Build(document.Value(), key, file);
+    Result<const Template*> built = Build(document.Value(), key, file.Value().string());
     _loading.pop_back();
     return built;
 }
@@ -153,15 +175,15 @@ Result<std::vector<const Template*>> TemplateLibrary::LoadFolder(std::string_vie
 Result<const Template*> TemplateLibrary::Build(const nlohmann::json& document, const std::string& path,
                                                const std::string& file)
 {
-    const FieldContext context{file, nullptr, this};
+    Building building{FieldContext{file, nullptr, this}, {}};
+    const FieldContext& context = building.Context;
     if (!document.is_object())
     {
         return Result<const Template*>::Failure(
             context.Fail("", fmt::format("expected a template object, found {}", FieldContext::Describe(document))));
     }
     auto built = std::make_unique<Template>(std::filesystem::path(path).filename().string());
-    std::vector<PendingComponents> pending;
-    if (auto error = BuildObject(document, built->Root(), "", file, pending))
+    if (auto error = BuildObject(document, built->Root(), "", 0, building))
     {
         return Result<const Template*>::Failure(*error);
     }
@@ -169,7 +191,7 @@ Result<const Template*> TemplateLibrary::Build(const nlohmann::json& document, c
     // references may point anywhere in the template.
     std::vector<std::pair<Component*, const nlohmann::json*>> added;
     std::vector<std::string> places;
-    for (const PendingComponents& entry : pending)
+    for (const PendingComponents& entry : building.Pending)
     {
         for (std::size_t i = 0; i < entry.Components->size(); ++i)
         {
@@ -202,15 +224,14 @@ Result<const Template*> TemplateLibrary::Build(const nlohmann::json& document, c
         }
     }
     const Template* result = built.get();
-    _templates.emplace(path, std::move(built));
+    _templates.emplace(path, Stored{std::move(built), building.Depth});
     return result;
 }
 
 std::optional<std::string> TemplateLibrary::BuildObject(const nlohmann::json& description, GameObject& object,
-                                                        const std::string& place, const std::string& file,
-                                                        std::vector<PendingComponents>& pending)
+                                                        const std::string& place, int level, Building& building)
 {
-    const FieldContext context{file, nullptr, this};
+    const FieldContext& context = building.Context;
     if (!description.is_object())
     {
         return context.Fail(place, fmt::format("expected an object, found {}", FieldContext::Describe(description)));
@@ -237,25 +258,34 @@ std::optional<std::string> TemplateLibrary::BuildObject(const nlohmann::json& de
         {
             return context.Fail(place + "/components", "expected an array of components");
         }
-        pending.push_back({&object, &description["components"], place});
+        building.Pending.push_back({&object, &description["components"], place});
     }
     if (description.contains("children"))
     {
-        return BuildChildren(description["children"], object, place + "/children", file, pending);
+        return BuildChildren(description["children"], object, place + "/children", level, building);
     }
     return std::nullopt;
 }
 
 std::optional<std::string> TemplateLibrary::BuildChildren(const nlohmann::json& children, GameObject& parent,
-                                                          const std::string& place, const std::string& file,
-                                                          std::vector<PendingComponents>& pending)
+                                                          const std::string& place, int level, Building& building)
 {
-    const FieldContext context{file, nullptr, this};
+    const FieldContext& context = building.Context;
     if (!children.is_array())
     {
         return context.Fail(place,
                             fmt::format("expected an array of objects, found {}", FieldContext::Describe(children)));
     }
+    // A child whose subtree reaches depth levels from the template's root: counted, or refused when too deep.
+    const auto reach = [&](const std::string& childPlace, int depth) -> std::optional<std::string>
+    {
+        if (depth > MaxDepth)
+        {
+            return context.Fail(childPlace, fmt::format("objects nest deeper than {} levels", MaxDepth));
+        }
+        building.Depth = std::max(building.Depth, depth);
+        return std::nullopt;
+    };
     Scene& scene = parent.GetScene();
     for (std::size_t i = 0; i < children.size(); ++i)
     {
@@ -277,6 +307,11 @@ std::optional<std::string> TemplateLibrary::BuildChildren(const nlohmann::json& 
             {
                 return error;
             }
+            // The placed root is one level below parent, and its own levels follow.
+            if (auto error = reach(childPlace, level + 1 + DepthOf(*nested)))
+            {
+                return error;
+            }
             GameObject& copy = scene.Clone(nested->Root(), &parent.GetTransform());
             if (auto error = ReadCommon(child, copy, childPlace, context))
             {
@@ -284,11 +319,15 @@ std::optional<std::string> TemplateLibrary::BuildChildren(const nlohmann::json& 
             }
             continue;
         }
+        if (auto error = reach(childPlace, level + 2))
+        {
+            return error;
+        }
         GameObject& object = scene.CreateObject(child.is_object() && child.contains("name") && child["name"].is_string()
                                                     ? child["name"].get<std::string>()
                                                     : fmt::format("Object{}", i),
                                                 &parent.GetTransform());
-        if (auto error = BuildObject(child, object, childPlace, file, pending))
+        if (auto error = BuildObject(child, object, childPlace, level + 1, building))
         {
             return error;
         }

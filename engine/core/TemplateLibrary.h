@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FieldContext.h"
 #include "engine/core/Result.h"
 #include "engine/core/Template.h"
 
@@ -7,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,11 @@
 class TemplateLibrary
 {
 public:
+    // How many levels of objects a template may have, the objects of the templates it places included, and how many
+    // templates may be loading one another at once. Scenes walk their object trees recursively; the bound keeps
+    // every walk well inside the stack.
+    static constexpr int MaxDepth = 256;
+
     // The library of the running app.
     static TemplateLibrary& Main();
 
@@ -46,15 +53,28 @@ private:
         const nlohmann::json* Components;
         std::string Place;
     };
+    // One template file on its way to a Template.
+    struct Building
+    {
+        FieldContext Context;
+        std::vector<PendingComponents> Pending;
+        // Levels of objects so far; the root alone is one.
+        int Depth = 1;
+    };
+    struct Stored
+    {
+        std::unique_ptr<Template> Tree;
+        int Depth;
+    };
 
     Result<const Template*> Build(const nlohmann::json& document, const std::string& path, const std::string& file);
+    // level: how far object is below the template's root (0 for the root).
     std::optional<std::string> BuildObject(const nlohmann::json& description, GameObject& object,
-                                           const std::string& place, const std::string& file,
-                                           std::vector<PendingComponents>& pending);
+                                           const std::string& place, int level, Building& building);
     std::optional<std::string> BuildChildren(const nlohmann::json& children, GameObject& parent,
-                                             const std::string& place, const std::string& file,
-                                             std::vector<PendingComponents>& pending);
+                                             const std::string& place, int level, Building& building);
+    int DepthOf(const Template& loaded) const;
 
-    std::map<std::string, std::unique_ptr<Template>, std::less<>> _templates;
+    std::map<std::string, Stored, std::less<>> _templates;
     std::vector<std::string> _loading;
 };

@@ -32,12 +32,14 @@ Vector3 Transform::LossyScale() const
 void Transform::SetPosition(const Vector3& position)
 {
     _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+    Touch();
 }
 
 void Transform::SetRotation(const Quaternion& rotation)
 {
     const Quaternion normalized = glm::normalize(rotation);
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * normalized) : normalized;
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation)
@@ -98,7 +100,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     {
         SetPosition(position);
         SetRotation(rotation);
-        _localScale = _parent ? scale / _parent->LossyScale() : scale;
+        SetLocalScale(_parent ? scale / _parent->LossyScale() : scale);
     }
     _gameObject->GetScene().OnParentChanged(*_gameObject);
 }
@@ -114,6 +116,7 @@ void Transform::Attach(Transform* parent)
     {
         _parent->_children.push_back(this);
     }
+    Touch();
 }
 
 int Transform::SiblingIndex() const

@@ -3,6 +3,7 @@
 #include "engine/core/LiveObject.h"
 #include "engine/core/MathTypes.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,7 @@ class GameObject;
 class Transform : public LiveObject
 {
 public:
-    explicit Transform(GameObject& gameObject) : _gameObject(&gameObject) {}
+    explicit Transform(GameObject& gameObject) : _gameObject(&gameObject) { Touch(); }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -23,9 +24,21 @@ public:
     const Vector3& LocalPosition() const { return _localPosition; }
     const Quaternion& LocalRotation() const { return _localRotation; }
     const Vector3& LocalScale() const { return _localScale; }
-    void SetLocalPosition(const Vector3& position) { _localPosition = position; }
-    void SetLocalRotation(const Quaternion& rotation) { _localRotation = glm::normalize(rotation); }
-    void SetLocalScale(const Vector3& scale) { _localScale = scale; }
+    void SetLocalPosition(const Vector3& position)
+    {
+        _localPosition = position;
+        Touch();
+    }
+    void SetLocalRotation(const Quaternion& rotation)
+    {
+        _localRotation = glm::normalize(rotation);
+        Touch();
+    }
+    void SetLocalScale(const Vector3& scale)
+    {
+        _localScale = scale;
+        Touch();
+    }
     void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
     Vector3 Position() const;
@@ -36,6 +49,20 @@ public:
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
     Matrix4 LocalToWorldMatrix() const;
+    // Differs from a value read earlier when the world placement may have changed since: a local value of this
+    // transform or of an ancestor was set, or one of them got a new parent. Cheaper than LocalToWorldMatrix, so that a
+    // follower reads the matrix again only when this changes.
+    std::uint64_t WorldChangeStamp() const
+    {
+        std::uint64_t stamp = _changeStamp;
+        for (const Transform* walk = _parent; walk; walk = walk->_parent)
+        {
+            stamp = walk->_changeStamp > stamp ? walk->_changeStamp : stamp;
+        }
+        return stamp;
+    }
+    // The highest stamp any Transform has taken: while it stays the same, no Transform has changed.
+    static std::uint64_t LastChangeStamp() { return _lastChangeStamp; }
     Vector3 TransformPoint(const Vector3& localPoint) const;
     Vector3 InverseTransformPoint(const Vector3& worldPoint) const;
     Vector3 TransformDirection(const Vector3& localDirection) const;
@@ -61,6 +88,11 @@ private:
     friend class Scene;
 
     void Attach(Transform* parent);
+    // Every change takes a stamp higher than all before it, so that a change anywhere up the chain raises the
+    // chain's highest stamp.
+    void Touch() { _changeStamp = ++_lastChangeStamp; }
+
+    static inline std::uint64_t _lastChangeStamp = 0;
 
     GameObject* _gameObject;
     Transform* _parent = nullptr;
@@ -68,4 +100,5 @@ private:
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation = IdentityRotation;
     Vector3 _localScale{1.0f};
+    std::uint64_t _changeStamp = 0;
 };

@@ -4,12 +4,23 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 
 namespace
 {
+// A trigger's Bullet object. It keeps the list of bodies whose bounds overlap its own, so that a step looks at those
+// alone, and the narrowphase never pairs it with anything: its overlaps come from exact pair tests after each step.
+class TriggerObject final : public btGhostObject
+{
+public:
+    TriggerObject() { m_checkCollideWith = 1; }
+
+    bool checkCollideWithOverride(const btCollisionObject* /*other*/) const override { return false; }
+};
+
 std::uint32_t NextSerial()
 {
     static std::uint32_t next = 0;
@@ -110,7 +121,7 @@ void Collider::Build()
     {
         return;
     }
-    _object = std::make_unique<btCollisionObject>();
+    _object = _isTrigger ? std::make_unique<TriggerObject>() : std::make_unique<btCollisionObject>();
     _object->setCollisionShape(_shape.get());
     _object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                (_isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
@@ -119,15 +130,18 @@ void Collider::Build()
     _object->setUserIndex(PhysicsWorld::ColliderObject);
     // Resting static objects let the narrowphase skip their pairs with sleeping bodies.
     _object->setActivationState(ISLAND_SLEEPING);
+    _syncedStamp = transform.WorldChangeStamp();
     PlaceObject(transform.LocalToWorldMatrix());
     if (_isTrigger)
     {
         _world->Bullet().addCollisionObject(_object.get(), PhysicsWorld::TriggerGroup, PhysicsWorld::TriggerMask);
+        _world->_triggers.push_back(this);
     }
     else
     {
         _world->Bullet().addCollisionObject(_object.get(), PhysicsWorld::StaticGroup, PhysicsWorld::StaticMask);
     }
+    _world->_placed.push_back(this);
 }
 
 void Collider::Release()
@@ -135,7 +149,10 @@ void Collider::Release()
     if (_object)
     {
         _world->Bullet().removeCollisionObject(_object.get());
+        _world->ForgetObject(*_object);
         _object.reset();
+        std::erase(_world->_placed, this);
+        std::erase(_world->_triggers, this);
     }
     _shape.reset();
 }
@@ -147,6 +164,13 @@ void Collider::SyncFromTransform()
         return;
     }
     Transform& transform = GetTransform();
+    const std::uint64_t stamp = transform.WorldChangeStamp();
+    if (stamp == _syncedStamp)
+    {
+        return;
+    }
+    _syncedStamp = stamp;
+    ++_world->_work.PosesRead;
     const Matrix4 world = transform.LocalToWorldMatrix();
     if (world == _syncedMatrix)
     {
@@ -166,5 +190,5 @@ void Collider::PlaceObject(const Matrix4& world)
     const Vector3 origin(world * Vector4(_center, 1.0f));
     _object->setWorldTransform(PhysicsWorld::Pose(origin, GetTransform().Rotation()));
     _syncedMatrix = world;
-    _movedForCollect = _world->CollectIndex();
+    _object->setUserIndex2(PhysicsWorld::StepMark(_world->_stepIndex));
 }

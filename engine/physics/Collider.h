@@ -85,6 +85,7 @@ private:
     std::unique_ptr<btCollisionShape> _shape;
     std::unique_ptr<btCollisionObject> _object;
     Vector3 _builtScale{1.0f};
+    // The Transform's world matrix and change stamp when the collider's object last took its pose.
     Matrix4 _syncedMatrix{0.0f};
-    std::uint64_t _movedForCollect = 0;
+    std::uint64_t _syncedStamp = 0;
 };

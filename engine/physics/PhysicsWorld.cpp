@@ -6,6 +6,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -13,19 +14,6 @@
 
 namespace
 {
-// Trigger overlaps come from exact pair tests after each step, so the narrowphase skips every pair with a trigger.
-class SolidPairDispatcher : public btCollisionDispatcher
-{
-public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-
-    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override
-    {
-        return body0->hasContactResponse() && body1->hasContactResponse() &&
-               btCollisionDispatcher::needsCollision(body0, body1);
-    }
-};
-
 // Records the shapes that overlap the probe object of a pair test or a query. (A template only because the record it
 // fills is private to PhysicsWorld.)
 template <typename Hit>
@@ -56,32 +44,82 @@ private:
     std::vector<Hit>& _hits;
 };
 
+// Gathers every trigger a convex sweep touches, with how far along the sweep it first does.
+template <typename Hit>
+class SweepCollector : public btCollisionWorld::ConvexResultCallback
+{
+public:
+    SweepCollector(int group, int mask, std::vector<Hit>& hits) : _hits(hits)
+    {
+        m_collisionFilterGroup = group;
+        m_collisionFilterMask = mask;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool /*normalInWorldSpace*/) override
+    {
+        // The closest hit fraction stays at 1, so that every object along the sweep is reported.
+        _hits.push_back({result.m_hitCollisionObject, result.m_hitFraction});
+        return 1.0f;
+    }
+
+private:
+    std::vector<Hit>& _hits;
+};
+
 // Buffers sized for a level's worth of contacts, so that ordinary steps do not grow them.
 constexpr std::size_t ReservedPairs = 1024;
 constexpr std::size_t ReservedEvents = 256;
+constexpr std::size_t ReservedMovers = 16;
+
+// Bullet's default pools hold 4,096 manifolds and as many pair algorithms (4.4 MB). The ball ploughing through 150 pins
+// peaks at about 420 of each; a pool that runs out falls back to the heap.
+constexpr int PoolSize = 1024;
+
+// Made once for the life of the program: its pools are allocated and cleared when it is made, and every scene load
+// makes a new world. Worlds live on the main thread only, so sharing its pools is safe.
+btDefaultCollisionConfiguration& SharedConfiguration()
+{
+    static btDefaultCollisionConfiguration configuration(
+        []
+        {
+            btDefaultCollisionConstructionInfo info;
+            info.m_defaultMaxPersistentManifoldPoolSize = PoolSize;
+            info.m_defaultMaxCollisionAlgorithmPoolSize = PoolSize;
+            return info;
+        }());
+    return configuration;
+}
 } // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
-      _dispatcher(std::make_unique<SolidPairDispatcher>(_configuration.get())),
+    : _ghostPairs(std::make_unique<btGhostPairCallback>()),
+      _dispatcher(std::make_unique<btCollisionDispatcher>(&SharedConfiguration())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _bullet(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                        _configuration.get()))
+                                                        &SharedConfiguration()))
 {
     _bullet->setGravity(btVector3(0.0f, GravityY, 0.0f));
     // Static colliders and teleported bodies update their own bounds when they move; a step updates the awake ones.
     _bullet->setForceUpdateAllAabbs(false);
+    _broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(_ghostPairs.get());
+    _movers.reserve(ReservedMovers);
+    _pendingMoves.reserve(ReservedMovers);
     _touching.reserve(ReservedPairs);
     _current.reserve(ReservedPairs);
+    _next.reserve(ReservedPairs);
+    _crossings.reserve(ReservedEvents);
     _entered.reserve(ReservedEvents);
     _hits.reserve(ReservedEvents);
+    _sweepHits.reserve(ReservedEvents);
     _events.reserve(ReservedEvents);
     _contacts.reserve(ReservedEvents * 4);
 }
 
 PhysicsWorld::~PhysicsWorld()
 {
+    // Nothing is reported any more: forgetting the pairs first keeps the releases below short.
+    _touching.clear();
     // Bodies first: their shapes are made of their colliders' shapes. Survivors of a scene load join the next world.
     for (RigidBody* body : _bodies)
     {
@@ -118,18 +156,20 @@ void PhysicsWorld::FixedStep(float seconds)
     {
         return;
     }
+    _work = {};
     SyncFromTransforms();
     Refresh();
-    for (RigidBody* body : _bodies)
+    _movers.clear();
+    for (RigidBody* body : _pendingMoves)
     {
         body->PrepareStep();
     }
+    _pendingMoves.clear();
     _bullet->stepSimulation(seconds, 0, seconds);
-    for (RigidBody* body : _bodies)
-    {
-        body->WriteBack();
-    }
     CollectContacts();
+    WriteBackPoses();
+    ++_stepIndex;
+    _stampAfterStep = Transform::LastChangeStamp();
     DeliverEvents();
 }
 
@@ -188,6 +228,10 @@ void PhysicsWorld::Add(RigidBody& body)
     body._dirty = true;
     _dirty = true;
     _bodies.push_back(&body);
+    if (body._hasPendingMove)
+    {
+        _pendingMoves.push_back(&body);
+    }
     // Colliders below the body that belonged to a body further up, or to none, are now its parts.
     _scratch.clear();
     body.GetGameObject().GetComponentsInChildren<Collider>(_scratch);
@@ -203,6 +247,7 @@ void PhysicsWorld::Add(RigidBody& body)
 void PhysicsWorld::Remove(RigidBody& body)
 {
     std::erase(_bodies, &body);
+    std::erase(_pendingMoves, &body);
     body.Release();
     body._world = nullptr;
     body._dirty = true;
@@ -264,6 +309,21 @@ void PhysicsWorld::ForgetPairs(const Collider& collider)
                   [&](const TouchingPair& pair) { return pair.First == &collider || pair.Second == &collider; });
 }
 
+void PhysicsWorld::ForgetObject(const btCollisionObject& object)
+{
+    for (TouchingPair& pair : _touching)
+    {
+        if (pair.FirstObject == &object)
+        {
+            pair.FirstObject = nullptr;
+        }
+        if (pair.SecondObject == &object)
+        {
+            pair.SecondObject = nullptr;
+        }
+    }
+}
+
 void PhysicsWorld::Refresh()
 {
     if (!_dirty)
@@ -290,11 +350,16 @@ void PhysicsWorld::Refresh()
 
 void PhysicsWorld::SyncFromTransforms()
 {
+    // Between two steps of a frame, usually nothing but the physics itself has moved a Transform.
+    if (Transform::LastChangeStamp() == _stampAfterStep)
+    {
+        return;
+    }
     for (RigidBody* body : _bodies)
     {
         body->SyncFromTransform();
     }
-    for (Collider* collider : _colliders)
+    for (Collider* collider : _placed)
     {
         collider->SyncFromTransform();
     }
@@ -302,24 +367,24 @@ void PhysicsWorld::SyncFromTransforms()
 
 void PhysicsWorld::CollectContacts()
 {
+    // Pairs of two objects that slept through the step keep the contacts Bullet left them: they are carried over from
+    // the latest list below instead of being read again.
     _current.clear();
     for (int i = 0, count = _dispatcher->getNumManifolds(); i < count; ++i)
     {
-        AddSolidPairs(*_dispatcher->getManifoldByIndexInternal(i));
-    }
-    btOverlappingPairCache& cache = *_broadphase->getOverlappingPairCache();
-    const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
-    for (int i = 0, count = cache.getNumOverlappingPairs(); i < count; ++i)
-    {
-        const auto& object0 = *static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-        const auto& object1 = *static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        if (Collider* trigger = TriggerOf(object0))
+        const btPersistentManifold& manifold = *_dispatcher->getManifoldByIndexInternal(i);
+        if (!SleptThroughStep(manifold.getBody0()) || !SleptThroughStep(manifold.getBody1()))
         {
-            AddTriggerPairs(*trigger, object0, object1);
+            ++_work.ManifoldsRead;
+            AddSolidPairs(manifold);
         }
-        else if (Collider* trigger1 = TriggerOf(object1))
+    }
+    for (Collider* trigger : _triggers)
+    {
+        const auto& ghost = static_cast<const btGhostObject&>(*trigger->_object);
+        for (int i = 0, count = ghost.getNumOverlappingObjects(); i < count; ++i)
         {
-            AddTriggerPairs(*trigger1, object1, object0);
+            AddTriggerPairs(*trigger, ghost, *ghost.getOverlappingObject(i));
         }
     }
     const auto byKey = [](const TouchingPair& a, const TouchingPair& b)
@@ -330,35 +395,86 @@ void PhysicsWorld::CollectContacts()
     _current.erase(std::unique(_current.begin(), _current.end(),
                                [](const TouchingPair& a, const TouchingPair& b) { return a.Key == b.Key; }),
                    _current.end());
+    SweepMovers();
 
-    // Both lists are sorted by key: a walk through both finds the pairs that began and the ones that ended.
+    // Both lists are sorted by key: a walk through both finds the pairs that began, the ones that ended and the ones
+    // carried over.
     _events.clear();
     _contacts.clear();
     _entered.clear();
+    _next.clear();
     std::size_t before = 0;
     std::size_t now = 0;
     while (before < _touching.size() || now < _current.size())
     {
         if (now == _current.size() || (before < _touching.size() && _touching[before].Key < _current[now].Key))
         {
-            QueueExit(_touching[before++]);
-        }
-        else if (before == _touching.size() || _current[now].Key < _touching[before].Key)
-        {
-            _entered.push_back(static_cast<std::uint32_t>(now++));
+            const TouchingPair& pair = _touching[before++];
+            if (!pair.IsTrigger && SleptThroughStep(pair.FirstObject) && SleptThroughStep(pair.SecondObject))
+            {
+                _next.push_back(pair);
+            }
+            else
+            {
+                QueueExit(pair);
+            }
         }
         else
         {
-            ++before;
-            ++now;
+            if (before == _touching.size() || _current[now].Key < _touching[before].Key)
+            {
+                _entered.push_back(static_cast<std::uint32_t>(_next.size()));
+            }
+            else
+            {
+                ++before;
+            }
+            _next.push_back(_current[now++]);
         }
+    }
+    for (const Crossing& crossing : _crossings)
+    {
+        QueueEnter(crossing.Pair);
+        QueueExit(crossing.Pair);
     }
     for (std::uint32_t index : _entered)
     {
-        QueueEnter(_current[index]);
+        QueueEnter(_next[index]);
     }
-    std::swap(_touching, _current);
-    ++_collectIndex;
+    std::swap(_touching, _next);
+}
+
+bool PhysicsWorld::SleptThroughStep(const btCollisionObject* object) const
+{
+    return object && !object->isKinematicObject() && object->getUserIndex2() != StepMark(_stepIndex);
+}
+
+void PhysicsWorld::WriteBackPoses()
+{
+    // Bullet's own list of dynamic bodies, which the step has just read, so that a sleeping body costs two reads.
+    const int mark = StepMark(_stepIndex);
+    const int nextMark = StepMark(_stepIndex + 1);
+    const btAlignedObjectArray<btRigidBody*>& bodies = _bullet->getNonStaticRigidBodies();
+    for (int i = 0, count = bodies.size(); i < count; ++i)
+    {
+        btRigidBody& body = *bodies[i];
+        // A body that fell asleep in this step still moved during it.
+        const bool moved = body.getUserIndex2() == mark;
+        if (body.isActive())
+        {
+            body.setUserIndex2(nextMark);
+        }
+        else if (!moved)
+        {
+            continue;
+        }
+        static_cast<RigidBody*>(body.getUserPointer())->WriteBack();
+    }
+    // Bullet keeps kinematic bodies with the static ones; only a MovePosition moves them.
+    for (RigidBody* mover : _movers)
+    {
+        mover->WriteBack();
+    }
 }
 
 void PhysicsWorld::AddSolidPairs(const btPersistentManifold& manifold)
@@ -392,7 +508,7 @@ void PhysicsWorld::AddTriggerPairs(Collider& trigger, const btCollisionObject& t
     {
         return;
     }
-    if (!other.isActive() && trigger._movedForCollect != _collectIndex)
+    if (SleptThroughStep(&other) && !other.isActive() && SleptThroughStep(&triggerObject))
     {
         // Neither side has moved since the last test: the overlaps are the ones found then.
         for (Collider* part : body._solids)
@@ -425,15 +541,70 @@ void PhysicsWorld::AddPair(Collider& first, Collider& second, const btPersistent
     {
         return;
     }
-    _current.push_back({key, &first, &second, manifold, isTrigger});
+    _current.push_back({key, &first, &second, manifold, manifold ? manifold->getBody0() : nullptr,
+                        manifold ? manifold->getBody1() : nullptr, isTrigger});
 }
 
-bool PhysicsWorld::WasTouching(std::uint64_t key) const
+void PhysicsWorld::SweepMovers()
+{
+    _crossings.clear();
+    if (_triggers.empty())
+    {
+        return;
+    }
+    for (RigidBody* mover : _movers)
+    {
+        const btRigidBody& body = *mover->_body;
+        const btTransform& to = body.getWorldTransform();
+        const btTransform from(to.getBasis(), ToBullet(mover->_sweepFrom));
+        const btCollisionShape& shape = *body.getCollisionShape();
+        if (shape.isCompound())
+        {
+            const auto& compound = static_cast<const btCompoundShape&>(shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            {
+                const btTransform& child = compound.getChildTransform(i);
+                SweepPart(*mover, *mover->_solids[static_cast<std::size_t>(i)], from * child, to * child);
+            }
+        }
+        else if (!mover->_solids.empty())
+        {
+            SweepPart(*mover, *mover->_solids.front(), from, to);
+        }
+    }
+    std::sort(_crossings.begin(), _crossings.end(),
+              [](const Crossing& a, const Crossing& b)
+              { return a.Fraction < b.Fraction || (a.Fraction == b.Fraction && a.Pair.Key < b.Pair.Key); });
+}
+
+void PhysicsWorld::SweepPart(RigidBody& mover, Collider& part, const btTransform& from, const btTransform& to)
+{
+    const auto& shape = static_cast<const btConvexShape&>(*part._shape);
+    _sweepHits.clear();
+    SweepCollector<SweepHit> collector(KinematicGroup, TriggerGroup, _sweepHits);
+    _bullet->convexSweepTest(&shape, from, to, collector);
+    for (const SweepHit& hit : _sweepHits)
+    {
+        Collider* trigger = TriggerOf(*hit.Object);
+        if (!trigger || trigger->_body == &mover)
+        {
+            continue;
+        }
+        // Touching at the start or at the end of the step makes an ordinary enter or exit.
+        const std::uint64_t key = PairKey(*trigger, part);
+        if (!WasTouching(key) && !Contains(_current, key))
+        {
+            _crossings.push_back({hit.Fraction, {key, trigger, &part, nullptr, nullptr, nullptr, true}});
+        }
+    }
+}
+
+bool PhysicsWorld::Contains(const std::vector<TouchingPair>& pairs, std::uint64_t key)
 {
     const auto found =
-        std::lower_bound(_touching.begin(), _touching.end(), key,
+        std::lower_bound(pairs.begin(), pairs.end(), key,
                          [](const TouchingPair& pair, std::uint64_t wanted) { return pair.Key < wanted; });
-    return found != _touching.end() && found->Key == key;
+    return found != pairs.end() && found->Key == key;
 }
 
 void PhysicsWorld::QueueEnter(const TouchingPair& pair)

@@ -12,8 +12,8 @@
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
-class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btGhostPairCallback;
 class btPersistentManifold;
 class btQuaternion;
 class btSequentialImpulseConstraintSolver;
@@ -38,11 +38,14 @@ class Scene;
 //   dynamic body, to both sides.
 // A collider that leaves the world (its object is deactivated or destroyed) reports nothing more, not even an exit.
 // Handlers may destroy objects, switch bodies between kinematic and dynamic and start routines; a scene is reloaded
-// with Engine::RequestSceneReload (at the end of the frame), never loaded from inside a handler. Contacts are found at
-// the end of a step, so a body that passes wholly through a trigger within one step is not reported.
+// with Engine::RequestSceneReload (at the end of the frame), never loaded from inside a handler. Contacts are found
+// where the bodies end the step. A kinematic body moved with MovePosition is also swept from its old place to the new
+// one, so that it misses no trigger at any speed: one it passes wholly through within a step reports its enter and
+// then its exit in that step, after the step's other exits and before its other enters. A dynamic body, or one whose
+// Transform was set, is not swept against triggers.
 //
 // The scene drops its world at every load and reload; colliders and bodies of objects that survive the load join the
-// new world at their next fixed step.
+// new world at their next fixed step. All worlds share one collision configuration, made with the first.
 //
 // A step in which nothing is added, changed, falls asleep or wakes up allocates nothing; Bullet's broadphase allocates
 // a node when a body comes to rest or starts to move again.
@@ -66,6 +69,16 @@ public:
     // in creation order.
     void OverlapSphere(const Vector3& centre, float radius, std::vector<Collider*>& out);
 
+    // What the latest step had to look at again rather than carry over: the bodies and colliders whose pose was read
+    // from a changed Transform, and the contact manifolds it read. Bodies that sleep and colliders that stay put cost
+    // neither.
+    struct StepWork
+    {
+        int PosesRead = 0;
+        int ManifoldsRead = 0;
+    };
+    const StepWork& LastStepWork() const { return _work; }
+
 private:
     friend class Collider;
     friend class RigidBody;
@@ -86,13 +99,17 @@ private:
     static constexpr int BodyObject = 2;
 
     // Two colliders that touched (or, for a trigger pair, overlapped) after the latest step. Key orders pairs by the
-    // creation serials of the two colliders; First is on the manifold's first object.
+    // creation serials of the two colliders; First is on the manifold's first object. A solid pair also keeps the two
+    // Bullet objects, so that the next step can tell whether both slept through it without reading the colliders
+    // (ForgetObject clears one that Bullet is about to free).
     struct TouchingPair
     {
         std::uint64_t Key;
         Collider* First;
         Collider* Second;
         const btPersistentManifold* Manifold;
+        const btCollisionObject* FirstObject;
+        const btCollisionObject* SecondObject;
         bool IsTrigger;
     };
 
@@ -108,6 +125,20 @@ private:
     {
         const btCollisionObject* Object;
         int Index;
+    };
+
+    // A trigger that a sweep touched, Fraction of the way along it.
+    struct SweepHit
+    {
+        const btCollisionObject* Object;
+        float Fraction;
+    };
+
+    // A trigger that a swept kinematic body passed wholly through during a step, Fraction of the way along the sweep.
+    struct Crossing
+    {
+        float Fraction;
+        TouchingPair Pair;
     };
 
     // A callback found after a step, delivered to Self's side once all of the step's callbacks are known.
@@ -127,16 +158,27 @@ private:
     RigidBody* FindBody(const Collider& collider) const;
     void Attach(Collider& collider, RigidBody* body);
     void ForgetPairs(const Collider& collider);
+    // Called before Bullet frees the object.
+    void ForgetObject(const btCollisionObject& object);
     void MarkDirty() { _dirty = true; }
     // Builds the Bullet objects of everything added or changed since the last build.
     void Refresh();
     void SyncFromTransforms();
 
     void CollectContacts();
+    // Whether the narrowphase left the object's contacts as they were in this step: a dynamic body that slept through
+    // it, or a static collider that did not move. A kinematic body never sleeps; a null object (one that Bullet freed)
+    // counts as awake.
+    bool SleptThroughStep(const btCollisionObject* object) const;
     void AddSolidPairs(const btPersistentManifold& manifold);
     void AddTriggerPairs(Collider& trigger, const btCollisionObject& triggerObject, const btCollisionObject& other);
     void AddPair(Collider& first, Collider& second, const btPersistentManifold* manifold, bool isTrigger);
-    bool WasTouching(std::uint64_t key) const;
+    // Finds the triggers that the kinematic bodies moved in this step passed through without touching them at either
+    // end of the step.
+    void SweepMovers();
+    void SweepPart(RigidBody& mover, Collider& part, const btTransform& from, const btTransform& to);
+    static bool Contains(const std::vector<TouchingPair>& pairs, std::uint64_t key);
+    bool WasTouching(std::uint64_t key) const { return Contains(_touching, key); }
     void QueueEnter(const TouchingPair& pair);
     void QueueExit(const TouchingPair& pair);
     std::uint32_t AppendContacts(const TouchingPair& pair, bool forFirst);
@@ -145,8 +187,13 @@ private:
     bool IsInWorld(const WeakRef<Collider>& collider) const;
 
     btDiscreteDynamicsWorld& Bullet() { return *_bullet; }
-    // The index of the coming contact collection; a trigger posed with this index is tested in that collection.
-    std::uint64_t CollectIndex() const { return _collectIndex; }
+    // Every Bullet object carries, as its second user index, the mark of the latest step for which it was awake (a
+    // dynamic body) or moved (a static or trigger collider); an object that carries an older one sleeps or stays put
+    // through the step. Kept on the Bullet object, which the step has just read, rather than on the component.
+    static int StepMark(std::uint64_t step) { return static_cast<int>(step & 0x7fffffff); }
+    // After a step and its contacts: the pose of every body that moved to its Transform, and the marks of the dynamic
+    // bodies that are awake for the next step (kinematic ones never sleep).
+    void WriteBackPoses();
     // The collider a Bullet object stands for; index is the child of a compound body's shape (-1 for a plain shape).
     static Collider* ColliderOf(const btCollisionObject& object, int index);
     static Collider* TriggerOf(const btCollisionObject& object);
@@ -158,22 +205,39 @@ private:
     static Vector3 ToGlm(const btVector3& vector);
     static Quaternion ToGlm(const btQuaternion& rotation);
 
-    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btGhostPairCallback> _ghostPairs;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _bullet;
 
     std::vector<Collider*> _colliders;
+    // The colliders with a Bullet object of their own (static and trigger ones), and the triggers among them.
+    std::vector<Collider*> _placed;
+    std::vector<Collider*> _triggers;
     std::vector<RigidBody*> _bodies;
     std::vector<Collider*> _scratch;
     bool _dirty = false;
-    std::uint64_t _collectIndex = 0;
+    // The number of the coming step, or of the one under way.
+    std::uint64_t _stepIndex = 1;
 
+    StepWork _work;
+    // Bodies given a MovePosition since the latest step, and the kinematic ones among them that it moves in the current
+    // step.
+    std::vector<RigidBody*> _pendingMoves;
+    std::vector<RigidBody*> _movers;
+    // Transform::LastChangeStamp after the latest step wrote its poses back.
+    std::uint64_t _stampAfterStep = 0;
+
+    // The pairs touching after the latest step; the ones found again in this step; the merge of both that replaces
+    // the first.
     std::vector<TouchingPair> _touching;
     std::vector<TouchingPair> _current;
+    std::vector<TouchingPair> _next;
+    std::vector<Crossing> _crossings;
     std::vector<std::uint32_t> _entered;
     std::vector<ShapeHit> _hits;
+    std::vector<SweepHit> _sweepHits;
     std::vector<PendingEvent> _events;
     std::vector<ContactPoint> _contacts;
 };

@@ -92,7 +92,14 @@ void RigidBody::Rebuild()
 void RigidBody::MovePosition(const Vector3& position)
 {
     _pendingMove = position;
-    _hasPendingMove = true;
+    if (!_hasPendingMove)
+    {
+        _hasPendingMove = true;
+        if (_world)
+        {
+            _world->_pendingMoves.push_back(this);
+        }
+    }
 }
 
 Vector3 RigidBody::Position() const
@@ -118,7 +125,7 @@ void RigidBody::SetVelocity(const Vector3& velocity)
         return;
     }
     body->setLinearVelocity(PhysicsWorld::ToBullet(velocity));
-    body->activate(true);
+    Activate();
 }
 
 void RigidBody::AddImpulse(const Vector3& impulse)
@@ -128,7 +135,7 @@ void RigidBody::AddImpulse(const Vector3& impulse)
     {
         return;
     }
-    body->activate(true);
+    Activate();
     body->applyCentralImpulse(PhysicsWorld::ToBullet(impulse));
 }
 
@@ -139,7 +146,7 @@ void RigidBody::AddImpulseAtPosition(const Vector3& impulse, const Vector3& posi
     {
         return;
     }
-    body->activate(true);
+    Activate();
     body->applyImpulse(PhysicsWorld::ToBullet(impulse),
                        PhysicsWorld::ToBullet(position) - body->getCenterOfMassPosition());
 }
@@ -164,7 +171,7 @@ void RigidBody::AddExplosionForce(float force, const Vector3& centre, float radi
     {
         return;
     }
-    body->activate(true);
+    Activate();
     body->applyImpulse(PhysicsWorld::ToBullet(away * (magnitude / length)),
                        PhysicsWorld::ToBullet(point) - body->getCenterOfMassPosition());
 }
@@ -176,10 +183,16 @@ bool RigidBody::IsSleeping() const
 
 void RigidBody::WakeUp()
 {
-    if (btRigidBody* body = Built())
+    if (Built())
     {
-        body->activate(true);
+        Activate();
     }
+}
+
+void RigidBody::Activate()
+{
+    _body->activate(true);
+    _body->setUserIndex2(PhysicsWorld::StepMark(_world->_stepIndex));
 }
 
 void RigidBody::Describe(FieldSet<RigidBody>& fields)
@@ -249,6 +262,7 @@ void RigidBody::Build()
             angularVelocity = _body->getAngularVelocity();
         }
         world.Bullet().removeRigidBody(_body.get());
+        world.ForgetObject(*_body);
         _body.reset();
     }
     _ownShape.reset();
@@ -350,8 +364,10 @@ void RigidBody::Build()
         world.Bullet().addRigidBody(_body.get(), PhysicsWorld::DynamicGroup, PhysicsWorld::DynamicMask);
     }
     _builtKinematic = _isKinematic;
+    _body->setUserIndex2(PhysicsWorld::StepMark(world._stepIndex));
     _builtScale = transform.LossyScale();
     _syncedMatrix = matrix;
+    _syncedStamp = transform.WorldChangeStamp();
 }
 
 void RigidBody::Release()
@@ -359,6 +375,7 @@ void RigidBody::Release()
     if (_body)
     {
         _world->Bullet().removeRigidBody(_body.get());
+        _world->ForgetObject(*_body);
         _body.reset();
     }
     _ownShape.reset();
@@ -372,6 +389,14 @@ void RigidBody::SyncFromTransform()
         return;
     }
     Transform& transform = GetTransform();
+    const std::uint64_t stamp = transform.WorldChangeStamp();
+    if (stamp == _syncedStamp)
+    {
+        return;
+    }
+    _syncedStamp = stamp;
+    ++_world->_work.PosesRead;
+    // A Transform set to the pose it had does not wake the body.
     const Matrix4 matrix = transform.LocalToWorldMatrix();
     if (matrix == _syncedMatrix)
     {
@@ -392,19 +417,15 @@ void RigidBody::SyncFromTransform()
     // Both poses, so that a kinematic body jumps instead of sweeping from its old place.
     _body->setWorldTransform(pose);
     _body->setInterpolationWorldTransform(pose);
-    _body->activate(true);
+    Activate();
     _world->Bullet().updateSingleAabb(_body.get());
     _syncedMatrix = matrix;
 }
 
 void RigidBody::PrepareStep()
 {
-    if (!_body)
-    {
-        return;
-    }
-    _awakeBeforeStep = _body->isActive();
-    if (!_hasPendingMove)
+    // A switch of kind or a second MovePosition may have left the body on the list twice, or with no move.
+    if (!_body || !_hasPendingMove)
     {
         return;
     }
@@ -416,22 +437,25 @@ void RigidBody::PrepareStep()
     // Bullet derives the kinematic velocity of the step from the old pose to this one.
     btTransform pose = _body->getWorldTransform();
     const Quaternion rotation = PhysicsWorld::ToGlm(pose.getRotation());
-    pose.setOrigin(PhysicsWorld::ToBullet(_pendingMove + rotation * _centerOfMass));
+    const btVector3 target = PhysicsWorld::ToBullet(_pendingMove + rotation * _centerOfMass);
+    if (target == pose.getOrigin())
+    {
+        return;
+    }
+    _sweepFrom = PhysicsWorld::ToGlm(pose.getOrigin());
+    _world->_movers.push_back(this);
+    pose.setOrigin(target);
     _body->setWorldTransform(pose);
 }
 
 void RigidBody::WriteBack()
 {
-    // A body that fell asleep in this step still moved during it.
-    if (!_body || !(_awakeBeforeStep || _body->isActive()))
-    {
-        return;
-    }
     const btTransform& pose = _body->getWorldTransform();
     const Quaternion rotation = PhysicsWorld::ToGlm(pose.getRotation());
     Transform& transform = GetTransform();
     transform.SetPositionAndRotation(PhysicsWorld::ToGlm(pose.getOrigin()) - rotation * _centerOfMass, rotation);
     _syncedMatrix = transform.LocalToWorldMatrix();
+    _syncedStamp = transform.WorldChangeStamp();
 }
 
 Vector3 RigidBody::ClosestPoint(const Vector3& point) const

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MathTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,8 @@ public:
     void SetIsKinematic(bool isKinematic);
 
     // Kinematic bodies: the object's position at the end of the next step. The body travels there during the step
-    // with the velocity that takes, pushing the dynamic bodies in its way; triggers see it where it ends the step.
-    // Ignored on a dynamic body.
+    // with the velocity that takes, pushing the dynamic bodies in its way; it is swept against triggers on the way, so
+    // that one it passes wholly through still reports an enter and an exit. Ignored on a dynamic body.
     void MovePosition(const Vector3& position);
 
     // The object's world pose; between steps the body and its Transform agree.
@@ -89,10 +90,12 @@ private:
     void Release();
     // Follows a Transform whose world pose was set directly.
     void SyncFromTransform();
-    // Right before a step: takes the pending kinematic move.
+    // Right before a step: takes the pending kinematic move and notes where the sweep against triggers starts.
     void PrepareStep();
-    // After a step: the body's pose to the Transform.
+    // After a step in which the body moved: its pose to the Transform.
     void WriteBack();
+    // Wakes the Bullet body and marks it awake for the coming step (the one under way while it is prepared).
+    void Activate();
     // The point of the body's solid shapes closest to point; the centre of mass when point lies inside one.
     Vector3 ClosestPoint(const Vector3& point) const;
     void Join();
@@ -105,7 +108,8 @@ private:
     PhysicsWorld* _world = nullptr;
     bool _dirty = true;
     bool _builtKinematic = false;
-    bool _awakeBeforeStep = false;
+    // Where the body's Bullet pose was before the step's kinematic move.
+    Vector3 _sweepFrom{0.0f};
     // Every collider that belongs to this body, triggers too, in creation order; the solid ones form the shape.
     std::vector<Collider*> _attached;
     std::vector<Collider*> _solids;
@@ -114,5 +118,7 @@ private:
     // Centre of mass in the object's frame (world scale, no rotation).
     Vector3 _centerOfMass{0.0f};
     Vector3 _builtScale{1.0f};
+    // The Transform's world matrix and change stamp when the body last took or gave its pose.
     Matrix4 _syncedMatrix{0.0f};
+    std::uint64_t _syncedStamp = 0;
 };

@@ -41,15 +41,6 @@ Uint16 MotorStrength(float strength)
 }
 } // namespace
 
-ControllerHaptics::ControllerHaptics()
-{
-    _started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!_started)
-    {
-        Log::Error("Game controllers are not available, so there are no haptics: {}", SDL_GetError());
-    }
-}
-
 ControllerHaptics::~ControllerHaptics()
 {
     if (_controller != nullptr)
@@ -62,9 +53,23 @@ ControllerHaptics::~ControllerHaptics()
     }
 }
 
+bool ControllerHaptics::Start()
+{
+    if (!_startTried)
+    {
+        _startTried = true;
+        _started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!_started)
+        {
+            Log::Error("Game controllers are not available, so there are no haptics: {}", SDL_GetError());
+        }
+    }
+    return _started;
+}
+
 SDL_GameController* ControllerHaptics::Controller()
 {
-    if (!_started)
+    if (!Start())
     {
         return nullptr;
     }
@@ -140,6 +145,14 @@ void ControllerHaptics::PlayClip()
         peak = std::max(peak, point.Amplitude);
     }
     Rumble(peak, peak, _clip.Envelope.back().Time);
+}
+
+void ControllerHaptics::StopClip()
+{
+    if (_started)
+    {
+        Rumble(0.0f, 0.0f, 0.0f);
+    }
 }
 
 void ControllerHaptics::Vibrate()

@@ -11,8 +11,10 @@
 class ControllerHaptics final : public HapticsDevice
 {
 public:
-    // Starts SDL's game-controller subsystem; a failure is logged once and leaves a device without haptics.
-    ControllerHaptics();
+    // Starts nothing: SDL's game-controller subsystem starts with the first call that needs a controller
+    // (Capabilities, a pattern or Vibrate), so that a run that never vibrates never pays for it. A failure to start is
+    // logged once and leaves a device without haptics.
+    ControllerHaptics() = default;
     ~ControllerHaptics() override;
     ControllerHaptics(const ControllerHaptics&) = delete;
     ControllerHaptics& operator=(const ControllerHaptics&) = delete;
@@ -28,16 +30,20 @@ public:
     void SetClipLooping(bool) override {}
     // The clip's peak amplitude for the clip's length.
     void PlayClip() override;
-    void StopClip() override { Rumble(0.0f, 0.0f, 0.0f); }
+    // Before the first pattern nothing can be playing, so this starts nothing.
+    void StopClip() override;
     void Vibrate() override;
 
 private:
     // The connected controller that can rumble, opening the first one found when the last one went away; null when
     // there is none.
     SDL_GameController* Controller();
+    // Starts the game-controller subsystem on the first call; whether it runs.
+    bool Start();
     // Motor strengths 0 to 1 (low: the heavy low-frequency motor, high: the light one) for that many seconds.
     void Rumble(float low, float high, float seconds);
 
+    bool _startTried = false;
     bool _started = false;
     SDL_GameController* _controller = nullptr;
     HapticClip _clip;

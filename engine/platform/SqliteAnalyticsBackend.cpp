@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsBackendParameter.h"
-#include "engine/platform/DataFolder.h"
+#include "engine/platform/SqliteFile.h"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -13,9 +13,27 @@
 
 namespace
 {
-constexpr const char* FileName = "analytics.db";
 constexpr const char* FailingCheckName = "error";
-constexpr int BusyTimeoutMilliseconds = 5000;
+
+constexpr SqliteFile::Column EventColumns[] = {
+    {"id", "INTEGER", false, true},
+    {"time", "TEXT", true, false},
+    {"name", "TEXT", true, false},
+    {"parameters", "TEXT", false, false},
+};
+// The trigger keeps the newest 10,000 events: ids only grow, so each new event drops the one 10,000 before it (and,
+// in a queue from before the trigger, everything older). Dropping in the same statement keeps it one commit.
+constexpr SqliteFile::Layout QueueLayout{
+    .FileName = "analytics.db",
+    .Kind = "analytics queue",
+    .FreshStart = "started an empty queue",
+    .Table = "events",
+    .Columns = EventColumns,
+    .CreateSql = "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                 " time TEXT NOT NULL, name TEXT NOT NULL, parameters TEXT);"
+                 "CREATE TRIGGER IF NOT EXISTS events_keep_newest AFTER INSERT ON events"
+                 " BEGIN DELETE FROM events WHERE id <= NEW.id - 10000; END;",
+};
 
 using Json = nlohmann::json;
 
@@ -68,18 +86,6 @@ std::string FormatParameters(const std::string& stored)
     return " [" + text + "]";
 }
 
-// Closes the connection however ListEvents leaves.
-struct Connection
-{
-    sqlite3* Database = nullptr;
-    sqlite3_stmt* Statement = nullptr;
-    ~Connection()
-    {
-        sqlite3_finalize(Statement);
-        sqlite3_close(Database);
-    }
-    std::string Error() const { return Database != nullptr ? sqlite3_errmsg(Database) : "out of memory"; }
-};
 } // namespace
 
 std::optional<SqliteAnalyticsBackend::CheckOutcome> SqliteAnalyticsBackend::ParseCheckOutcome(std::string_view text)
@@ -110,17 +116,19 @@ std::string SqliteAnalyticsBackend::CheckOutcomeNames()
 Result<std::unique_ptr<SqliteAnalyticsBackend>> SqliteAnalyticsBackend::Open(const std::filesystem::path& dataFolder,
                                                                              CheckOutcome checkOutcome)
 {
-    std::string folderError = DataFolder::Prepare(dataFolder);
-    if (!folderError.empty())
+    using OpenResult = Result<std::unique_ptr<SqliteAnalyticsBackend>>;
+    Result<std::unique_ptr<SqliteFile>> file = SqliteFile::Open(dataFolder, QueueLayout);
+    if (!file)
     {
-        return Result<std::unique_ptr<SqliteAnalyticsBackend>>::Failure(folderError);
+        return OpenResult::Failure(file.Error());
     }
-    std::unique_ptr<SqliteAnalyticsBackend> backend(new SqliteAnalyticsBackend(dataFolder / FileName, checkOutcome));
-    std::string error = backend->Connect();
-    if (!error.empty())
+    std::unique_ptr<SqliteAnalyticsBackend> backend(new SqliteAnalyticsBackend(std::move(file.Value()), checkOutcome));
+    sqlite3* database = backend->_file->Database();
+    if (sqlite3_prepare_v3(database, "INSERT INTO events(time, name, parameters) VALUES(?1, ?2, ?3)", -1,
+                           SQLITE_PREPARE_PERSISTENT, &backend->_insert, nullptr) != SQLITE_OK)
     {
-        return Result<std::unique_ptr<SqliteAnalyticsBackend>>::Failure("Cannot open the analytics queue " +
-                                                                        backend->_filePath.string() + ": " + error);
+        return OpenResult::Failure("Cannot open the analytics queue " + backend->_file->Path().string() + ": " +
+                                   backend->_file->LastError());
     }
     return backend;
 }
@@ -130,61 +138,15 @@ Result<std::unique_ptr<SqliteAnalyticsBackend>> SqliteAnalyticsBackend::Open(con
     return Open(dataFolder, CheckOutcome{});
 }
 
-SqliteAnalyticsBackend::SqliteAnalyticsBackend(std::filesystem::path filePath, CheckOutcome checkOutcome)
-    : _filePath(std::move(filePath)), _checkOutcome(checkOutcome)
+SqliteAnalyticsBackend::SqliteAnalyticsBackend(std::unique_ptr<SqliteFile> file, CheckOutcome checkOutcome)
+    : _file(std::move(file)), _checkOutcome(checkOutcome)
 {
 }
 
 SqliteAnalyticsBackend::~SqliteAnalyticsBackend()
 {
+    // Before the file closes its connection.
     sqlite3_finalize(_insert);
-    sqlite3_close(_database);
-}
-
-std::string SqliteAnalyticsBackend::Connect()
-{
-    // The handle is made even when opening fails; the destructor closes it.
-    int code = sqlite3_open_v2(_filePath.c_str(), &_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    bool isNew = false;
-    if (code == SQLITE_OK)
-    {
-        sqlite3_busy_timeout(_database, BusyTimeoutMilliseconds);
-        // Only a new, empty file is made into a queue: any other file is left exactly as it was found.
-        sqlite3_stmt* count = nullptr;
-        code = sqlite3_prepare_v2(_database, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr);
-        if (code == SQLITE_OK && (code = sqlite3_step(count)) == SQLITE_ROW)
-        {
-            isNew = sqlite3_column_int(count, 0) == 0;
-            code = SQLITE_OK;
-        }
-        sqlite3_finalize(count);
-    }
-    if (code == SQLITE_OK && isNew)
-    {
-        // In WAL mode a committed event survives a crash of the process, and `pinroll analytics` can read the queue
-        // while the game writes to it.
-        code = sqlite3_exec(_database,
-                            "PRAGMA journal_mode=WAL;"
-                            "CREATE TABLE events(id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                            " time TEXT NOT NULL, name TEXT NOT NULL, parameters TEXT);",
-                            nullptr, nullptr, nullptr);
-    }
-    if (code == SQLITE_OK)
-    {
-        // Fails when the file has no such table or one with other columns: it is not an analytics queue.
-        code = sqlite3_prepare_v3(_database, "INSERT INTO events(time, name, parameters) VALUES(?1, ?2, ?3)", -1,
-                                  SQLITE_PREPARE_PERSISTENT, &_insert, nullptr);
-    }
-    if (code == SQLITE_OK)
-    {
-        // Per connection: leaves the sync of the file to checkpoints.
-        code = sqlite3_exec(_database, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    }
-    if (code != SQLITE_OK)
-    {
-        return _database != nullptr ? sqlite3_errmsg(_database) : sqlite3_errstr(code);
-    }
-    return {};
 }
 
 std::future<AnalyticsDependencyStatus> SqliteAnalyticsBackend::CheckAndFixDependencies()
@@ -242,8 +204,8 @@ void SqliteAnalyticsBackend::Insert(const std::string& name, const std::string* 
     }
     if (code != SQLITE_DONE)
     {
-        Log::Error("Could not queue the analytics event {} in {}: {}", name, _filePath.string(),
-                   sqlite3_errmsg(_database));
+        Log::Error("Could not queue the analytics event {} in {}: {}", name, _file->Path().string(),
+                   _file->LastError());
     }
     sqlite3_reset(_insert);
     sqlite3_clear_bindings(_insert);
@@ -251,43 +213,37 @@ void SqliteAnalyticsBackend::Insert(const std::string& name, const std::string* 
 
 Result<std::vector<std::string>> SqliteAnalyticsBackend::ListEvents(const std::filesystem::path& dataFolder)
 {
-    const std::filesystem::path file = dataFolder / FileName;
-    std::error_code existsError;
-    if (!std::filesystem::exists(file, existsError))
+    using ListResult = Result<std::vector<std::string>>;
+    Result<std::unique_ptr<SqliteFile>> file = SqliteFile::Inspect(dataFolder, QueueLayout);
+    if (!file)
     {
-        if (existsError)
-        {
-            return Result<std::vector<std::string>>::Failure("Cannot read the analytics queue " + file.string() + ": " +
-                                                             existsError.message());
-        }
-        return std::vector<std::string>{};
-    }
-    Connection connection;
-    int code = sqlite3_open_v2(file.c_str(), &connection.Database, SQLITE_OPEN_READONLY, nullptr);
-    if (code == SQLITE_OK)
-    {
-        sqlite3_busy_timeout(connection.Database, BusyTimeoutMilliseconds);
-        code = sqlite3_prepare_v2(connection.Database, "SELECT time, name, parameters FROM events ORDER BY id", -1,
-                                  &connection.Statement, nullptr);
+        return ListResult::Failure(file.Error());
     }
     std::vector<std::string> lines;
-    while (code == SQLITE_OK || code == SQLITE_ROW)
+    if (!file.Value())
     {
-        code = sqlite3_step(connection.Statement);
-        if (code == SQLITE_ROW)
-        {
-            std::string line = ColumnText(connection.Statement, 0) + " " + ColumnText(connection.Statement, 1);
-            if (sqlite3_column_type(connection.Statement, 2) != SQLITE_NULL)
-            {
-                line += FormatParameters(ColumnText(connection.Statement, 2));
-            }
-            lines.push_back(std::move(line));
-        }
+        return lines;
     }
+    const SqliteFile& queue = *file.Value();
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(queue.Database(), "SELECT time, name, parameters FROM events ORDER BY id", -1,
+                                  &statement, nullptr);
+    while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        std::string line = ColumnText(statement, 0) + " " + ColumnText(statement, 1);
+        if (sqlite3_column_type(statement, 2) != SQLITE_NULL)
+        {
+            line += FormatParameters(ColumnText(statement, 2));
+        }
+        lines.push_back(std::move(line));
+        code = SQLITE_OK;
+    }
+    // The message goes with the statement.
+    const std::string error = code != SQLITE_DONE ? queue.LastError() : "";
+    sqlite3_finalize(statement);
     if (code != SQLITE_DONE)
     {
-        return Result<std::vector<std::string>>::Failure("Cannot read the analytics queue " + file.string() + ": " +
-                                                         connection.Error());
+        return ListResult::Failure("Cannot read the analytics queue " + queue.Path().string() + ": " + error);
     }
     return lines;
 }

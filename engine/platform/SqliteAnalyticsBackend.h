@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+class SqliteFile;
 struct sqlite3_stmt;
 
 // The analytics backend on the desktop: nothing is uploaded; every event is queued as one row (UTC time, name,
 // parameters as JSON text) in the SQLite file analytics.db in the data folder, committed before LogEvent returns.
-// `pinroll analytics` lists the queue through ListEvents.
+// The queue keeps the newest 10,000 events: each event beyond that drops the oldest. `pinroll analytics` lists the
+// queue through ListEvents.
 class SqliteAnalyticsBackend final : public AnalyticsBackendSdk
 {
 public:
@@ -34,8 +35,10 @@ public:
     // The accepted texts, comma-separated, for the option's help and its error message.
     static std::string CheckOutcomeNames();
 
-    // Opens or creates dataFolder/analytics.db, creating the folder when missing. Fails, with one line for the user,
-    // when the folder or the file cannot be used or the file is not an analytics queue.
+    // Opens or creates dataFolder/analytics.db, creating the folder when missing. A file that is damaged or not an
+    // analytics queue is moved aside (never deleted) to analytics.db.damaged-<UTC time>, reported in one error line,
+    // and replaced by an empty queue. Fails, with one line for the user, when the folder or the file cannot be used
+    // or the file cannot be written.
     static Result<std::unique_ptr<SqliteAnalyticsBackend>> Open(const std::filesystem::path& dataFolder,
                                                                 CheckOutcome checkOutcome);
     // The same with a dependency check that reports "available".
@@ -44,7 +47,8 @@ public:
     // The queued events of dataFolder/analytics.db, oldest first, one line each:
     //   2025-03-01T09:30:00.125Z level_started_1
     //   2025-03-01T09:31:12.500Z test_event_name [test_string_parameter="test_value", test_long_parameter=1000]
-    // (an event logged with an empty parameter list ends in " []"). No file yet means no events.
+    // (an event logged with an empty parameter list ends in " []"). No file yet means no events. Changes nothing: a
+    // damaged file, or one that is not a queue, is reported and left where it is.
     static Result<std::vector<std::string>> ListEvents(const std::filesystem::path& dataFolder);
 
     ~SqliteAnalyticsBackend() override;
@@ -58,15 +62,13 @@ public:
     void LogEvent(const std::string& name, std::span<const AnalyticsBackendParameter> parameters) override;
 
 private:
-    SqliteAnalyticsBackend(std::filesystem::path filePath, CheckOutcome checkOutcome);
+    SqliteAnalyticsBackend(std::unique_ptr<SqliteFile> file, CheckOutcome checkOutcome);
 
-    std::string Connect();
     // parametersJson null: logged without parameters.
     void Insert(const std::string& name, const std::string* parametersJson);
 
-    std::filesystem::path _filePath;
+    std::unique_ptr<SqliteFile> _file;
     CheckOutcome _checkOutcome;
     AnalyticsApp _app{"default"};
-    sqlite3* _database = nullptr;
     sqlite3_stmt* _insert = nullptr;
 };

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "engine/platform/PersistentStore.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-struct sqlite3;
+class SqliteFile;
 struct sqlite3_stmt;
 
 // The persistent store kept in an SQLite file, prefs.db, in the data folder. Every write is committed before it
-// returns; stores in several processes may share one folder and wait for each other's writes instead of failing.
+// returns; stores in several processes may share one folder and wait for each other's writes instead of failing. A
+// value that another tool stored outside the 32-bit range reads as the nearest limit, reported once per key.
 class SqliteStore final : public PersistentStore
 {
 public:
@@ -23,10 +26,15 @@ public:
         std::string Error;                  // one line for the user otherwise
     };
 
-    // Opens or creates dataFolder/prefs.db, creating the folder when missing. A file that is not a valid store is
-    // moved aside (never deleted) to prefs.db.damaged-<UTC time>, reported in one error line, and replaced by an
-    // empty store. Fails only when the folder or the file cannot be used at all.
+    // Opens or creates dataFolder/prefs.db, creating the folder when missing. A file that is damaged or another
+    // program's is moved aside (never deleted) to prefs.db.damaged-<UTC time>, reported in one error line, and
+    // replaced by an empty store. Fails when the folder or the file cannot be used at all, or the file cannot be
+    // written.
     static OpenResult Open(const std::filesystem::path& dataFolder);
+
+    // Every key and value of dataFolder/prefs.db, by key, read without changing anything (for inspecting saved
+    // progress): a damaged or foreign file is reported and left where it is. No file yet means no entries.
+    static Result<std::vector<std::pair<std::string, int>>> ListEntries(const std::filesystem::path& dataFolder);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -39,30 +47,18 @@ public:
     // Also moves the write-ahead log into the database file and syncs it.
     void Save() override;
 
-    // Every stored key and value, by key (for inspecting saved progress).
-    std::vector<std::pair<std::string, int>> Entries() const;
-
 private:
-    struct Failure
-    {
-        std::string Message;
-        bool Damaged; // the file is not a usable store, as opposed to the file system refusing access
-    };
+    explicit SqliteStore(std::unique_ptr<SqliteFile> file);
 
-    explicit SqliteStore(std::filesystem::path filePath) : _filePath(std::move(filePath)) {}
-
-    std::optional<Failure> Connect();
-    std::optional<Failure> CheckIntegrity();
-    std::optional<Failure> CheckTable();
-    std::optional<Failure> Configure();
-    Failure FailureOf(int code) const;
+    std::string PrepareStatements();
     // The key's value; nothing when the key is missing or the read failed (logged as `action`).
     std::optional<int> Find(const std::string& key, const char* action) const;
     void LogFailure(const char* action, const std::string& key) const;
 
-    std::filesystem::path _filePath;
-    sqlite3* _database = nullptr;
+    std::unique_ptr<SqliteFile> _file;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
+    // Keys whose stored value lies outside the 32-bit range and has been reported: once per key is enough.
+    mutable std::unordered_set<std::string> _reportedOutOfRange;
 };

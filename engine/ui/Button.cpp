@@ -1,8 +1,21 @@
 #include "engine/ui/Button.h"
 
+#include "engine/ui/InputGroup.h"
+#include "engine/ui/UiInput.h"
+
+bool Button::IsInteractable() const
+{
+    return Interactable && IsActiveAndEnabled() && InputGroup::AllowsInteraction(GetGameObject());
+}
+
+bool Button::IsPressed() const
+{
+    return UiInput::PressedButton() == this;
+}
+
 bool Button::Click()
 {
-    if (!Interactable || !IsActiveAndEnabled())
+    if (!IsInteractable())
     {
         return false;
     }

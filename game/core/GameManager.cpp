@@ -11,9 +11,25 @@
 #include "game/feedback/AnalyticsEvent.h"
 #include "game/feedback/HapticManager.h"
 #include "game/gameplay/Ball.h"
+#include "game/gameplay/PinGroup.h"
 #include "game/level/LevelSequence.h"
 #include "game/level/RoadManager.h"
 #include "game/presentation/CameraController.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+// Balance, score and level stop at the 32-bit limits instead of wrapping round.
+std::int32_t SaturatingAdd(std::int32_t value, std::int32_t amount)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{value} + amount,
+                                                              std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
 
 GameManager::GameManager(const GameManager& other)
     : ComponentOf(other), OnPinsKnockDownResolved(other.OnPinsKnockDownResolved),
@@ -124,15 +140,15 @@ void GameManager::OnEventBallHitFirstPinOfGroup()
     HapticManager::PlayBallHitFirstPinOfGroup();
 }
 
-void GameManager::OnEventPinKnockedDown(const Pin* /*pin*/)
+void GameManager::OnEventPinKnockedDown(Pin& /*pin*/)
 {
     AddPoints(Services::Instance()->GameSettings().BallHitPinPoints);
     HapticManager::PlayPinKnockedDown();
 }
 
-void GameManager::OnEventPinGroupInitialized(std::int32_t pinCount)
+void GameManager::OnEventPinGroupInitialized(PinGroup& pinGroup)
 {
-    _totalPinCount += pinCount;
+    _totalPinCount += static_cast<std::int32_t>(pinGroup.Pins().size());
     _pointsSubject.Submit(GameScore{0, 0});
 }
 
@@ -169,7 +185,7 @@ void GameManager::OnEventPinChunkPerfect(PinChunkPerfectData data)
 
 void GameManager::NextLevel()
 {
-    CacheManager::SaveLevel(CacheManager::GetLevel() + 1);
+    CacheManager::SaveLevel(SaturatingAdd(CacheManager::GetLevel(), 1));
     Engine::Current().RequestSceneReload();
 }
 
@@ -218,13 +234,13 @@ void GameManager::AddPoints(std::int32_t points)
         return;
     }
     const std::int32_t current = Points().CurrentPoints;
-    _pointsSubject.Submit(GameScore{current, current + points});
+    _pointsSubject.Submit(GameScore{current, SaturatingAdd(current, points)});
 }
 
 void GameManager::AddCoins(std::int32_t coins)
 {
     if (coins != 0)
     {
-        CacheManager::SaveCoins(CacheManager::Coins() + coins);
+        CacheManager::SaveCoins(SaturatingAdd(CacheManager::Coins(), coins));
     }
 }

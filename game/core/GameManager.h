@@ -15,6 +15,7 @@
 
 class Ball;
 class Pin;
+class PinGroup;
 
 // Runs one attempt at one level: reads the saved level, has the road built, walks the game through its states, keeps
 // the score, pays the coins, saves the progress, reports the analytics events and triggers the haptic and camera
@@ -61,9 +62,9 @@ public:
     void OnEventBallFallThroughHole();
     void OnEventBallHitPin();
     void OnEventBallHitFirstPinOfGroup();
-    void OnEventPinKnockedDown(const Pin* pin);
-    // A pin group's first frame, with the number of its pins: adds them to the total and resets the score to (0, 0).
-    void OnEventPinGroupInitialized(std::int32_t pinCount);
+    void OnEventPinKnockedDown(Pin& pin);
+    // A pin group's first frame: adds the number of its pins to the total and resets the score to (0, 0).
+    void OnEventPinGroupInitialized(PinGroup& pinGroup);
     void OnEventPinsKnockDownResolved(PinKnockDownResult result);
     void OnEventPinChunkPerfect(PinChunkPerfectData data);
     // Saves the next level index and reloads the scene at the end of the frame.

@@ -5,6 +5,7 @@
 #include "game/core/DebugSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
+#include "game/gameplay/InputManager.h"
 #include "game/level/RoadManager.h"
 #include "game/presentation/CameraController.h"
 
@@ -12,6 +13,7 @@ void Services::OnSingletonAwake()
 {
     const Scene& scene = GetGameObject().GetScene();
     _gameManager = scene.FindFirst<::GameManager>();
+    _inputManager = scene.FindFirst<::InputManager>();
     _cameraController = scene.FindFirst<::CameraController>();
     _roadManager = scene.FindFirst<::RoadManager>();
     Application::SetTargetFrameRate(DevelopmentBuild::IsOn() ? _debugSettings->CustomFrameRate

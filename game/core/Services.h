@@ -5,6 +5,7 @@
 
 class CameraController;
 class GameManager;
+class InputManager;
 class RoadManager;
 struct DebugSettings;
 struct GameSettings;
@@ -25,6 +26,7 @@ public:
     ::DebugSettings& DebugSettings() const { return *_debugSettings; }
     // Null when the scene has none.
     ::GameManager* GameManager() const { return _gameManager.Get(); }
+    ::InputManager* InputManager() const { return _inputManager.Get(); }
     ::CameraController* CameraController() const { return _cameraController.Get(); }
     ::RoadManager* RoadManager() const { return _roadManager.Get(); }
 
@@ -37,6 +39,7 @@ private:
     ::GameSettings* _gameSettings;
     ::DebugSettings* _debugSettings;
     WeakRef<::GameManager> _gameManager;
+    WeakRef<::InputManager> _inputManager;
     WeakRef<::CameraController> _cameraController;
     WeakRef<::RoadManager> _roadManager;
 };

@@ -1,41 +1,414 @@
 #include "game/gameplay/Ball.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
+#include "game/gameplay/ComponentExtensions.h"
+#include "game/gameplay/InputManager.h"
+#include "game/gameplay/ThemeMeshes.h"
+#include "game/level/FinalChunk.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
-void SetShown(const WeakRef<GameObject>& object, bool shown)
+// The smallest positive float: speed comparisons against it are in effect exact.
+constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
+// The blast acts as if its centre lay this much lower, which throws bodies upwards.
+constexpr float StampUpwardsModifier = 3.0f;
+constexpr float HitPinEffectLifetime = 5.0f;
+
+// Degrees between a direction and world up; 0 for a direction of no length.
+float AngleToUp(const Vector3& direction)
 {
-    if (object)
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    const float norm = std::sqrt(glm::dot(direction, direction) * glm::dot(up, up));
+    if (norm < 1e-15f)
     {
-        object->SetActive(shown);
+        return 0.0f;
     }
+    return std::acos(std::clamp(glm::dot(direction, up) / norm, -1.0f, 1.0f)) * 57.29578f;
+}
+
+const GameSettings& Settings()
+{
+    return Services::Instance()->GameSettings();
 }
 } // namespace
 
+Ball::Ball() : _animatorRotateParamId(Animator::StringToHash(RotateParameter)) {}
+
 void Ball::UpdateTheme(LevelTheme levelTheme)
 {
-    switch (levelTheme)
+    ThemeMeshes::Show(levelTheme, _normalMesh, _fruitMesh);
+}
+
+void Ball::Start()
+{
+    _speedChangeDuration = WaitForSeconds{Settings().BallSpeedChangeDuration};
+    _currentSpeedZ = Settings().BallSpeed;
+    _offsetY = GetTransform().Position().y;
+    if (!_rigidBody)
     {
-    case LevelTheme::Normal:
-        SetShown(_normalMesh, true);
-        SetShown(_fruitMesh, false);
-        return;
-    case LevelTheme::Fruit:
-        SetShown(_normalMesh, false);
-        SetShown(_fruitMesh, true);
+        Log::Error("Ball \"{}\": _rigidBody names no rigid body; the ball cannot move", GetGameObject().Name());
+    }
+    ::GameManager* gameManager = Services::Instance()->GameManager();
+    if (!gameManager)
+    {
         return;
     }
-    Log::Error("Unhandled Theme");
+    _gameStateObserver =
+        gameManager->GameStateSubject().Subscribe([this](const GameState& state) { BindGameState(state); });
+    _finalStageStateObserver = gameManager->FinalStageStateSubject().Subscribe([this](const FinalStageState& state)
+                                                                               { BindFinalStageState(state); });
+}
+
+void Ball::OnDestroy()
+{
+    if (_gameStateObserver)
+    {
+        _gameStateObserver->Dispose();
+        _gameStateObserver.reset();
+    }
+    if (_finalStageStateObserver)
+    {
+        _finalStageStateObserver->Dispose();
+        _finalStageStateObserver.reset();
+    }
+}
+
+void Ball::FixedUpdate()
+{
+    ::GameManager* gameManager = Services::Instance()->GameManager();
+    RigidBody* body = _rigidBody.Get();
+    if (!gameManager || !body)
+    {
+        return;
+    }
+    switch (gameManager->GameState())
+    {
+    case GameState::Game:
+        RollingStep(*body);
+        return;
+    case GameState::Final:
+        switch (gameManager->FinalStageState())
+        {
+        case FinalStageState::Positioning:
+            PositioningStep(*gameManager);
+            return;
+        case FinalStageState::Shooting:
+            ShootingStep(*body, *gameManager);
+            return;
+        case FinalStageState::User:
+            SetBallRotation(0.0f);
+            return;
+        case FinalStageState::Empty:
+            return;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Ball::RollingStep(RigidBody& body)
+{
+    const GameSettings& settings = Settings();
+    const float dt = Time::DeltaTime();
+    const float speed = _currentSpeedZ;
+    SetBallRotation(speed);
+    const Vector3 position = body.Position();
+
+    float x = position.x;
+    const ::InputManager* input = Services::Instance()->InputManager();
+    if (input && input->IsDragging())
+    {
+        x = position.x +
+            input->CurrentDisplacementX() / static_cast<float>(Screen::Width()) * settings.BallDisplacementSensitivityX;
+        const float limit = 0.5f * settings.BallBarrierMaxDeltaX;
+        if (x < -limit)
+        {
+            x = -limit;
+        }
+        else if (x > limit)
+        {
+            x = limit;
+        }
+    }
+
+    float y = position.y;
+    if (_isRidingRamp)
+    {
+        y = position.y + _currentSpeedY * dt;
+    }
+    else if (position.y > _offsetY)
+    {
+        _currentSpeedY += dt * settings.BallGravity;
+        _isFloating = true;
+        y = position.y + _currentSpeedY * dt;
+    }
+    else if (_isFloating)
+    {
+        _isFloating = false;
+        _currentSpeedY = 0.0f;
+        ExecuteStamp();
+        y = _offsetY;
+    }
+    body.MovePosition(Vector3(x, y, position.z + speed * dt));
+}
+
+void Ball::PositioningStep(::GameManager& gameManager)
+{
+    SetBallRotation(Settings().BallSpeed);
+    if (!_finalBallPosition)
+    {
+        return;
+    }
+    const Vector3 position = _rigidBody->Position();
+    const Vector3 target = _finalBallPosition->Position() + Vector3(0.0f, _offsetY, 0.0f);
+    const Vector3 toTarget = target - position;
+    const float squaredDistance = glm::dot(toTarget, toTarget);
+    if (squaredDistance <= Epsilon)
+    {
+        gameManager.FinalPositionReached();
+        return;
+    }
+    const float reach = Settings().BallSpeed * Time::DeltaTime();
+    const bool arrives = reach >= 0.0f && squaredDistance <= reach * reach;
+    GetTransform().SetPosition(arrives ? target : position + toTarget / std::sqrt(squaredDistance) * reach);
+}
+
+void Ball::ShootingStep(RigidBody& body, ::GameManager& gameManager)
+{
+    const GameSettings& settings = Settings();
+    const float dt = Time::DeltaTime();
+    SetBallRotation(_finalSpeed);
+    const Vector3 position = body.Position();
+    body.MovePosition(Vector3(position.x, position.y, position.z + _finalSpeed * dt));
+    // The decay comes after this step's move, and the end test reads the decayed speed.
+    _finalSpeed *= 1.0f - dt * settings.FinalBallDrag;
+    if (_finalSpeed < settings.FinalBallSpeedToLevelCompleted)
+    {
+        gameManager.LevelCompleted();
+    }
+}
+
+void Ball::SetBallRotation(float rotateSpeed)
+{
+    if (Animator* animator = _animator.Get())
+    {
+        animator->SetFloat(_animatorRotateParamId, Settings().BallRotationFactor * rotateSpeed);
+    }
+}
+
+void Ball::ExecuteStamp()
+{
+    const GameSettings& settings = Settings();
+    const float radius = settings.BallStampExplosionRadius;
+    const float force = settings.BallStampExplosionForce;
+    const Vector3 centre = GetTransform().Position();
+    _stampHits.clear();
+    PhysicsWorld::Of(GetGameObject().GetScene()).OverlapSphere(centre, radius, _stampHits);
+    // One impulse per collider: a body with several colliders in the sphere is pushed several times, and the ball's
+    // own kinematic body is not affected.
+    for (Collider* collider : _stampHits)
+    {
+        if (RigidBody* body = collider->AttachedRigidbody())
+        {
+            body->AddExplosionForce(force, centre, radius, StampUpwardsModifier);
+        }
+    }
+    ComponentExtensions::InstantiateAtCurrentTransform(*this, settings.BallStampEffectTemplate);
+}
+
+void Ball::ApplySpeedChange(float newSpeed)
+{
+    _speedChangeRoutine.Stop();
+    UpdateGameStateSpeed(newSpeed);
+    _speedChangeRoutine = StartRoutine(RestoreOriginalSpeed());
+}
+
+Routine Ball::RestoreOriginalSpeed()
+{
+    co_await _speedChangeDuration;
+    UpdateGameStateSpeed(Settings().BallSpeed);
+}
+
+void Ball::UpdateGameStateSpeed(float newSpeed)
+{
+    _currentSpeedZ = newSpeed;
+    const float normal = Settings().BallSpeed;
+    if (newSpeed < normal - Epsilon)
+    {
+        SetTrails(false, false);
+    }
+    else if (newSpeed > normal + Epsilon)
+    {
+        SetTrails(false, true);
+    }
+    else
+    {
+        SetTrails(true, false);
+    }
+}
+
+void Ball::BindGameState(GameState state)
+{
+    switch (state)
+    {
+    case GameState::Loading:
+    case GameState::Menu:
+    case GameState::LevelCompleted:
+    case GameState::LevelFailed:
+        SetTrails(false, false);
+        return;
+    case GameState::Game:
+        SetTrails(true, false);
+        return;
+    case GameState::Empty:
+    case GameState::Final:
+        return;
+    }
+}
+
+void Ball::BindFinalStageState(FinalStageState state)
+{
+    switch (state)
+    {
+    case FinalStageState::Positioning:
+    case FinalStageState::Shooting:
+        SetTrails(true, false);
+        return;
+    case FinalStageState::User:
+        SetTrails(false, false);
+        return;
+    case FinalStageState::Empty:
+        return;
+    }
+}
+
+void Ball::SetTrails(bool normal, bool speedUp)
+{
+    if (_trailEffect)
+    {
+        _trailEffect->SetActive(normal);
+    }
+    if (_speedUpTrailEffect)
+    {
+        _speedUpTrailEffect->SetActive(speedUp);
+    }
+}
+
+void Ball::OnTriggerEnter(Collider& other)
+{
+    ::GameManager* gameManager = Services::Instance()->GameManager();
+    if (!gameManager || gameManager->GameState() != GameState::Game)
+    {
+        return;
+    }
+    GameObject& volume = other.GetGameObject();
+    const GameSettings& settings = Settings();
+    if (volume.CompareTag(FinalTag))
+    {
+        const FinalChunk* finalChunk = volume.GetComponent<FinalChunk>();
+        _finalBallPosition = finalChunk ? finalChunk->BallPosition() : nullptr;
+        if (!_finalBallPosition)
+        {
+            Log::Error("Ball: the final area \"{}\" names no launch point; the ball stays where it is", volume.Name());
+        }
+        gameManager->OnEventBallReachedFinalArea();
+    }
+    else if (volume.CompareTag(GutterTag))
+    {
+        FallOut();
+        // Towards the gutter's side; a gutter straight below the ball pushes it to +x.
+        const float side = volume.GetTransform().Position().x < GetTransform().Position().x ? -1.0f : 1.0f;
+        if (RigidBody* body = _rigidBody.Get())
+        {
+            body->AddImpulse(Vector3(side, 0.0f, 0.0f) * settings.BallGutterImpulse);
+        }
+        StopRolling();
+        gameManager->OnEventBallHitGutter();
+    }
+    else if (volume.CompareTag(RampTag))
+    {
+        _isRidingRamp = true;
+        const float angle = AngleToUp(volume.GetTransform().Forward());
+        _currentSpeedY = _currentSpeedZ * std::tan(std::abs(90.0f - angle) * 0.017453292f);
+    }
+    else if (volume.CompareTag(HoleTag))
+    {
+        FallOut();
+        StopRolling();
+        gameManager->OnEventBallFallThroughHole();
+    }
+    else if (volume.CompareTag(SpeedUpTag))
+    {
+        ApplySpeedChange(settings.BallSpeedUpSpeed);
+    }
+    else if (volume.CompareTag(SpeedDownTag))
+    {
+        ApplySpeedChange(settings.BallSpeedDownSpeed);
+    }
+}
+
+void Ball::FallOut()
+{
+    if (RigidBody* body = _rigidBody.Get())
+    {
+        body->SetIsKinematic(false);
+        body->SetVelocity(Vector3(0.0f, 0.0f, _currentSpeedZ));
+    }
+}
+
+void Ball::StopRolling()
+{
+    if (Animator* animator = _animator.Get())
+    {
+        animator->Enabled = false;
+    }
+}
+
+void Ball::OnTriggerExit(Collider& other)
+{
+    if (other.GetGameObject().CompareTag(RampTag))
+    {
+        _isRidingRamp = false;
+    }
+}
+
+void Ball::OnCollisionEnter(const Collision& collision)
+{
+    if (!collision.OtherObject || !collision.OtherObject->CompareTag(PinTag))
+    {
+        return;
+    }
+    const Template* effect = Settings().BallHitPinEffectTemplate;
+    if (effect && !collision.Contacts.empty())
+    {
+        GameObject& spawned = GameObject::Instantiate(*effect, collision.Contacts.front().Point, IdentityRotation);
+        GameObject::Destroy(spawned, HitPinEffectLifetime);
+    }
+    if (::GameManager* gameManager = Services::Instance()->GameManager())
+    {
+        gameManager->OnEventBallHitPin();
+    }
 }
 
 void Ball::FinalShoot(FinalMultiplier finalMultiplier)
 {
     _finalSpeed = SpeedForFinalMultiplier(finalMultiplier);
-    const Template* effect = Services::Instance()->GameSettings().FinalBallMaxMultiplierEffectTemplate;
+    const Template* effect = Settings().FinalBallMaxMultiplierEffectTemplate;
     if (finalMultiplier == FinalMultiplier::X5 && effect)
     {
         GameObject::Instantiate(*effect, GetTransform());
@@ -44,7 +417,7 @@ void Ball::FinalShoot(FinalMultiplier finalMultiplier)
 
 float Ball::SpeedForFinalMultiplier(FinalMultiplier finalMultiplier)
 {
-    const float speed = Services::Instance()->GameSettings().FinalBallSpeed;
+    const float speed = Settings().FinalBallSpeed;
     switch (finalMultiplier)
     {
     case FinalMultiplier::X1:
@@ -60,6 +433,10 @@ float Ball::SpeedForFinalMultiplier(FinalMultiplier finalMultiplier)
 
 void Ball::Describe(FieldSet<Ball>& fields)
 {
+    fields.Field("_rigidBody", &Ball::_rigidBody);
+    fields.Field("_animator", &Ball::_animator);
+    fields.Field("_trailEffect", &Ball::_trailEffect);
+    fields.Field("_speedUpTrailEffect", &Ball::_speedUpTrailEffect);
     fields.Field("_normalMesh", &Ball::_normalMesh);
     fields.Field("_fruitMesh", &Ball::_fruitMesh);
 }

@@ -5,6 +5,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
+#include "game/presentation/AuthoringError.h"
 
 namespace
 {
@@ -21,6 +22,18 @@ void CameraController::Start()
         _finalStageStateObserver = gameManager->FinalStageStateSubject().Subscribe([this](const FinalStageState& state)
                                                                                    { BindFinalStageState(state); });
     }
+    if (!AuthoringError::CheckSet(_cameraRigAnimator, *this, "CameraController", "_cameraRigAnimator"))
+    {
+        return;
+    }
+    for (const std::string_view state : {FollowState, StrikeState, SplitState, FinalUserState, FinalShootState})
+    {
+        if (!_cameraRigAnimator->HasState(Animator::StringToHash(state)))
+        {
+            AuthoringError::Report(*this, "CameraController",
+                                   fmt::format("the camera rig's animator has no state \"{}\"", state));
+        }
+    }
 }
 
 void CameraController::OnDestroy()
@@ -30,6 +43,12 @@ void CameraController::OnDestroy()
         _finalStageStateObserver->Dispose();
         _finalStageStateObserver.reset();
     }
+    // The resume ends with this component: a scene reload during a perfect's slow motion must not carry the slowed
+    // clocks into the next level.
+    if (_resumeCameraRoutine.IsRunning())
+    {
+        SetSlowMotionState(false);
+    }
 }
 
 void CameraController::PlayFinalUser()
@@ -38,7 +57,7 @@ void CameraController::PlayFinalUser()
     {
         _surfaceFogObject->SetActive(false);
     }
-    PlayState(FinalUserState);
+    PlayState(_finalUserStateId);
 }
 
 void CameraController::PlayFinalShoot()
@@ -47,7 +66,7 @@ void CameraController::PlayFinalShoot()
     {
         _surfaceFogObject->SetActive(false);
     }
-    PlayState(FinalShootState);
+    PlayState(_finalShootStateId);
 }
 
 void CameraController::ShowVictoryEffect()
@@ -60,7 +79,15 @@ void CameraController::ShowVictoryEffect()
     }
 }
 
-void CameraController::PlayPerfectEffectWithState(std::string_view state)
+std::string_view CameraController::CurrentState() const
+{
+    const Animator* animator = _cameraRigAnimator.Get();
+    const AnimatorController* controller = animator ? animator->Controller() : nullptr;
+    const int index = controller ? controller->FindState(animator->CurrentStateId()) : -1;
+    return index >= 0 ? std::string_view(controller->States[index].Name) : std::string_view();
+}
+
+void CameraController::PlayPerfectEffectWithState(int stateId)
 {
     const GameManager* gameManager = Services::Instance()->GameManager();
     if (!gameManager || gameManager->GameState() != GameState::Game)
@@ -69,7 +96,7 @@ void CameraController::PlayPerfectEffectWithState(std::string_view state)
     }
     SetSlowMotionState(true);
     _resumeCameraRoutine.Stop();
-    PlayState(state);
+    PlayState(stateId);
     _resumeCameraRoutine = StartRoutine(ResumeFollowWithDelay());
 }
 
@@ -88,7 +115,7 @@ Routine CameraController::ResumeFollowWithDelay()
 void CameraController::ResumeFollow()
 {
     SetSlowMotionState(false);
-    PlayState(FollowState);
+    PlayState(_followStateId);
 }
 
 void CameraController::BindFinalStageState(FinalStageState state)
@@ -107,8 +134,18 @@ void CameraController::BindFinalStageState(FinalStageState state)
     }
 }
 
+void CameraController::PlayState(int stateId)
+{
+    // Start has reported an absent animator or state once; the shot is skipped quietly from then on.
+    if (_cameraRigAnimator && _cameraRigAnimator->HasState(stateId))
+    {
+        _cameraRigAnimator->Play(stateId);
+    }
+}
+
 void CameraController::Describe(FieldSet<CameraController>& fields)
 {
     fields.Field("_victoryEffectSpawnPoint", &CameraController::_victoryEffectSpawnPoint);
+    fields.Field("_cameraRigAnimator", &CameraController::_cameraRigAnimator);
     fields.Field("_surfaceFogObject", &CameraController::_surfaceFogObject);
 }

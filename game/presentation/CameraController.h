@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/animation/Animator.h"
 #include "engine/core/FieldSet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -9,46 +10,53 @@
 #include <memory>
 #include <string_view>
 
-// Selects the camera shot: the slow-motion Strike or Split shot of a perfect pin group, the final stage's shots
-// (which also hide the surface fog), and the victory effect when a level is completed.
+// Selects the camera shot by playing the states of the camera rig's animator: the slow-motion Strike or Split shot of
+// a perfect pin group, the final stage's shots (which also hide the surface fog), and the victory effect when a level
+// is completed.
 class CameraController : public ComponentOf<CameraController>
 {
 public:
-    // Names of the camera rig's shots.
+    // Names of the camera rig's states, one shot each.
     static constexpr std::string_view FollowState = "Follow";
     static constexpr std::string_view StrikeState = "Strike";
     static constexpr std::string_view SplitState = "Split";
     static constexpr std::string_view FinalUserState = "FinalUser";
     static constexpr std::string_view FinalShootState = "FinalShoot";
 
+    // Reports an absent animator, or states the rig lacks, once; the shots they would frame are then skipped.
     void Start() override;
     void OnDestroy() override;
 
     // The perfect shots; ignored outside GameState Game.
-    void PlayStrike() { PlayPerfectEffectWithState(StrikeState); }
-    void PlaySplit() { PlayPerfectEffectWithState(SplitState); }
+    void PlayStrike() { PlayPerfectEffectWithState(_strikeStateId); }
+    void PlaySplit() { PlayPerfectEffectWithState(_splitStateId); }
     void PlayFinalUser();
     void PlayFinalShoot();
     // Spawns VictoryEffectTemplate at the spawn point, without a parent, when both are present.
     void ShowVictoryEffect();
 
-    // The shot played last; the rig starts in Follow.
-    std::string_view CurrentState() const { return _currentState; }
+    // The name of the state the rig's animator plays; empty without an animator or before it has entered one.
+    std::string_view CurrentState() const;
 
     static void Describe(FieldSet<CameraController>& fields);
 
 private:
-    void PlayPerfectEffectWithState(std::string_view state);
+    void PlayPerfectEffectWithState(int stateId);
     void SetSlowMotionState(bool enabled);
     Routine ResumeFollowWithDelay();
     void ResumeFollow();
     void BindFinalStageState(FinalStageState state);
-    void PlayState(std::string_view state) { _currentState = state; }
+    void PlayState(int stateId);
 
     WeakRef<GameObject> _victoryEffectSpawnPoint;
+    WeakRef<Animator> _cameraRigAnimator;
     WeakRef<GameObject> _surfaceFogObject;
     RoutineHandle _resumeCameraRoutine;
     WaitForSeconds _resumeCameraDelay;
-    std::string_view _currentState = FollowState;
+    int _followStateId = Animator::StringToHash(FollowState);
+    int _strikeStateId = Animator::StringToHash(StrikeState);
+    int _splitStateId = Animator::StringToHash(SplitState);
+    int _finalUserStateId = Animator::StringToHash(FinalUserState);
+    int _finalShootStateId = Animator::StringToHash(FinalShootState);
     std::shared_ptr<GorvoGameKit::Core::Observer<FinalStageState>> _finalStageStateObserver;
 };

@@ -27,16 +27,24 @@ private:
 };
 
 // Resource paths of the JSON files in subfolders, sorted, without ".json".
-std::vector<std::string> ContentFiles(const fs::path& folder)
+Result<std::vector<std::string>> ContentFiles(const fs::path& folder)
 {
     std::vector<std::string> paths;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error))
     {
-        const fs::path relative = entry.path().lexically_relative(folder);
-        if (entry.is_regular_file() && entry.path().extension() == ".json" && relative.has_parent_path())
+        const fs::path relative = entry->path().lexically_relative(folder);
+        std::error_code entryError;
+        if (entry->is_regular_file(entryError) && entry->path().extension() == ".json" && relative.has_parent_path())
         {
             paths.push_back(relative.parent_path().generic_string() + "/" + relative.stem().string());
         }
+    }
+    if (error)
+    {
+        return Result<std::vector<std::string>>::Failure(
+            fmt::format("{}: could not be read: {}", folder.string(), error.message()));
     }
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -79,7 +87,12 @@ std::vector<std::string> ContentValidator::Validate(const fs::path& contentFolde
         return result.Error();
     };
 
-    const std::vector<std::string> files = ContentFiles(Resources::Root());
+    const Result<std::vector<std::string>> listed = ContentFiles(Resources::Root());
+    if (!listed)
+    {
+        return {listed.Error()};
+    }
+    const std::vector<std::string>& files = listed.Value();
     const auto isSpecial = [](const std::string& path)
     {
         return IsIn(path, "Json") || IsIn(path, "Levels") || path == GameContent::GameSettingsPath ||

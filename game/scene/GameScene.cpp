@@ -4,9 +4,14 @@
 #include "game/core/GameManager.h"
 #include "game/core/Services.h"
 #include "game/feedback/GameAnalyticsManager.h"
+#include "game/gameplay/InputManager.h"
+#include "game/gameplay/PressToStart.h"
 #include "game/level/RoadManager.h"
 #include "game/scene/GameContent.h"
+#include "kit/services/AppTrackingTrasparencyKit.h"
+#include "kit/services/FacebookKit.h"
 #include "kit/services/FirebaseKit.h"
+#include "kit/services/GameKitCore.h"
 
 SceneDefinition GameScene::Definition(GameContent& content)
 {
@@ -21,8 +26,16 @@ void GameScene::Build(Scene& scene, GameContent& content)
     // App-wide kits: the first scene's copies live for the whole run, later scenes' copies remove themselves.
     scene.CreateObject("FirebaseKit").AddComponent<GorvoGameKit::Firebase::FirebaseKit>();
     scene.CreateObject("GameAnalyticsManager").AddComponent<GameAnalyticsManager>();
+    scene.CreateObject("GameKitCore").AddComponent<GorvoGameKit::Core::GameKitCore>();
+    scene.CreateObject("FacebookKit").AddComponent<FacebookKit>();
+    scene.CreateObject("AppTrackingTrasparencyKit")
+        .AddComponent<GorvoGameKit::AppTrackingTrasparency::AppTrackingTrasparencyKit>();
     scene.CreateObject("Services").AddComponent<Services>(content.GameSettings(), content.DebugSettings());
     scene.CreateObject("GameManager").AddComponent<GameManager>();
+    // The start stand-in updates first, so that the press which starts the level is the first frame of a drag.
+    GameObject& input = scene.CreateObject("InputManager");
+    input.AddComponent<PressToStart>();
+    input.AddComponent<InputManager>();
     scene.CreateObject("Road").AddComponent<RoadManager>(content.LevelSequences());
     // The rigs keep the placement their templates give them.
     if (const Template* ball = content.BallRig())

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "kit/core/CollectionModifiedError.h"
+
 #include <concepts>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <ranges>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace GorvoGameKit::Extensions
@@ -12,8 +16,12 @@ namespace GorvoGameKit::Extensions
 
 // Arrays are any fixed-size random-access range: std::array, a C array, std::span, a std::vector used as an array.
 // The arrays these operations make, and ToList's list, are std::vector. An array that may be absent is passed by
-// pointer to IsNullOrEmpty and IsNotNullAndNotEmpty. Callbacks see the elements in place, so they must not resize
-// the array's storage. The default value is T{}: an empty reference, or zero.
+// pointer to IsNullOrEmpty and IsNotNullAndNotEmpty. The default value is T{}: an empty reference, or zero.
+//
+// Filter, Map, FlatMap, ForEach, First(ifLambda) and FirstOrElse(ifLambda, defaultLambda) hand their callbacks copies
+// of the elements, as the list walks do, and check the count after every call: a callback that resizes a std::vector
+// used as an array makes the walk throw CollectionModifiedError. As with lists, the count is all a std::vector lets
+// them see: an add and a remove in one call go unnoticed, and the walk goes on over the array as it now is.
 template <typename A>
 concept ArrayRange = std::ranges::random_access_range<const A> && std::ranges::sized_range<const A>;
 
@@ -36,13 +44,15 @@ public:
     static std::vector<ElementOf<A>> Filter(const A& array, F&& lambda)
     {
         std::vector<ElementOf<A>> result;
-        for (const auto& element : array)
-        {
-            if (std::invoke(lambda, element))
-            {
-                result.push_back(element);
-            }
-        }
+        Walk(array,
+             [&](ElementOf<A>& element)
+             {
+                 if (std::invoke(lambda, std::as_const(element)))
+                 {
+                     result.push_back(std::move(element));
+                 }
+                 return true;
+             });
         return result;
     }
 
@@ -60,20 +70,24 @@ public:
     {
         std::vector<std::decay_t<std::invoke_result_t<F&, const ElementOf<A>&>>> result;
         result.reserve(std::ranges::size(array));
-        for (const auto& element : array)
-        {
-            result.push_back(std::invoke(lambda, element));
-        }
+        Walk(array,
+             [&](const ElementOf<A>& element)
+             {
+                 result.push_back(std::invoke(lambda, element));
+                 return true;
+             });
         return result;
     }
 
     template <ArrayRange A, std::invocable<const ElementOf<A>&> F>
     static void ForEach(const A& array, F&& lambda)
     {
-        for (const auto& element : array)
-        {
-            std::invoke(lambda, element);
-        }
+        Walk(array,
+             [&](const ElementOf<A>& element)
+             {
+                 std::invoke(lambda, element);
+                 return true;
+             });
     }
 
     template <ArrayRange A>
@@ -107,14 +121,18 @@ public:
     template <ArrayRange A, std::predicate<const ElementOf<A>&> F, std::invocable D>
     static ElementOf<A> FirstOrElse(const A& array, F&& ifLambda, D&& defaultLambda)
     {
-        for (const auto& element : array)
-        {
-            if (std::invoke(ifLambda, element))
-            {
-                return element;
-            }
-        }
-        return std::invoke(defaultLambda);
+        std::optional<ElementOf<A>> found;
+        Walk(array,
+             [&](ElementOf<A>& element)
+             {
+                 if (!std::invoke(ifLambda, std::as_const(element)))
+                 {
+                     return true;
+                 }
+                 found.emplace(std::move(element));
+                 return false;
+             });
+        return found ? std::move(*found) : ElementOf<A>(std::invoke(defaultLambda));
     }
 
     // The element at index when 0 <= index < count; the default value otherwise, never an error.
@@ -157,6 +175,28 @@ public:
     static bool IsNotNullAndNotEmpty(const A* array)
     {
         return !IsNullOrEmpty(array);
+    }
+
+private:
+    // Hands visit a copy of each element in order until it returns false; a copy, because a callback that resizes a
+    // std::vector moves the storage an element would be read from.
+    template <ArrayRange A, typename Visit>
+    static void Walk(const A& array, Visit&& visit)
+    {
+        const auto count = std::ranges::size(array);
+        for (std::ranges::range_difference_t<const A> i = 0; static_cast<decltype(count)>(i) < count; ++i)
+        {
+            ElementOf<A> element = std::ranges::begin(array)[i];
+            const bool goOn = visit(element);
+            if (std::ranges::size(array) != count)
+            {
+                throw Core::CollectionModifiedError("an array changed its count while it was being walked");
+            }
+            if (!goOn)
+            {
+                return;
+            }
+        }
     }
 };
 

@@ -17,9 +17,11 @@ namespace GorvoGameKit::Extensions
 // IsNotNullAndNotEmpty. The default value is T{}: an empty reference, or zero.
 //
 // Filter, Map, FlatMap, First(ifLambda) and FirstOrElse(ifLambda, defaultLambda) walk the list and throw
-// CollectionModifiedError when a callback adds to or removes from it (its count changes); the results of the calls
-// before stay as they were. The callbacks get copies of the elements, so a callback that changes the list never
-// holds an element from freed storage. First, FirstOrElse(defaultLambda), Get and GetOrElse read one element by index.
+// CollectionModifiedError when a callback has changed its count; the results of the calls before stay as they were.
+// The count is all there is to check: a std::vector keeps no record of its changes, so a callback that adds one
+// element and removes another (or replaces one) goes unnoticed, and the walk goes on, within bounds, over the list
+// as it now is. The callbacks get copies of the elements, so a callback that changes the list never holds an element
+// from freed storage. First, FirstOrElse(defaultLambda), Get and GetOrElse read one element by index.
 class ListExtensions
 {
 public:

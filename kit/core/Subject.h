@@ -23,6 +23,8 @@ namespace GorvoGameKit::Core
 // A callback may submit to the subject that is calling it: the nested value reaches every observer first, then the
 // outer walk goes on with the older value. A callback that subscribes or disposes during a Submit or Complete walk,
 // or submits during the replay of Subscribe, makes that walk stop after it returns and throw CollectionModifiedError.
+// A callback may also destroy the subject (its owner goes away): a Submit or Complete walk then finishes over the
+// observers it started with, a replay stops, and nothing touches the subject afterwards.
 template <typename T>
 class Subject : public virtual ISubject<T>
 {
@@ -58,8 +60,12 @@ public:
     void Complete()
     {
         _isCompleted = true;
+        const std::weak_ptr<Subject> alive = _self;
         NotifyAll([](const Observer<T>& observer) { observer.OnComplete(); });
-        DisposeAll();
+        if (!alive.expired())
+        {
+            DisposeAll();
+        }
     }
 
     std::shared_ptr<Observer<T>> Subscribe(NotifyCallback update) override
@@ -80,11 +86,16 @@ public:
         ++_observers->Version;
 
         const std::uint64_t version = _valuesVersion;
+        const std::weak_ptr<Subject> alive = _self;
         for (std::size_t i = 0; i < _values.size(); ++i)
         {
             // A copy, so that a callback which submits cannot pull the value from under its own parameter.
             const T value = _values[i];
             observer->Notify(value);
+            if (alive.expired())
+            {
+                return observer;
+            }
             if (_valuesVersion != version)
             {
                 throw CollectionModifiedError("a subject's stored values changed while they were replayed");
@@ -137,10 +148,12 @@ private:
         return replay;
     }
 
+    // Touches nothing of the subject after the first call, so that a callback may destroy it.
     template <typename Call>
     void NotifyAll(const Call& call)
     {
-        // Holding the list keeps it alive when a callback runs DisposeAll, which installs a fresh one.
+        // Holding the list keeps it alive when a callback runs DisposeAll, which installs a fresh one, or destroys
+        // the subject.
         const std::shared_ptr<ObserverList> list = _observers;
         const std::uint64_t version = list->Version;
         for (std::size_t i = 0; i < list->Items.size(); ++i)
@@ -159,8 +172,8 @@ private:
     std::int32_t _replay;
     std::vector<T> _values;
     std::uint64_t _valuesVersion = 0;
-    // Owns nothing (its deleter does nothing): it exists so that observers can hold a weak link that expires when
-    // this subject is destroyed.
+    // Owns nothing (its deleter does nothing): it exists so that observers, and walks in progress, can hold a weak
+    // link that expires when this subject is destroyed.
     std::shared_ptr<Subject> _self{this, [](Subject*) {
                                    }};
 };

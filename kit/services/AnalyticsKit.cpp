@@ -2,6 +2,8 @@
 
 #include "kit/services/FirebaseKit.h"
 
+#include "kit/core/FrameYield.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsBackend.h"
 #include "engine/platform/AnalyticsBackendParameter.h"
@@ -17,14 +19,38 @@ namespace
 // Names the list's type, not its entries.
 constexpr const char* ParameterListDescription = "std::vector<std::shared_ptr<const AnalyticsParameter>>";
 
-Core::Task<> WaitForBackend()
+// Events still waiting for the backend. While any wait, a new event queues behind them, so that events reach the
+// backend in the order they were logged: waiting events resume from the frame loop's queue in the order they joined
+// it, and an event that went straight through would overtake them.
+int WaitingEvents = 0;
+
+struct WaitingEvent
+{
+    WaitingEvent() { ++WaitingEvents; }
+    ~WaitingEvent() { --WaitingEvents; }
+    WaitingEvent(const WaitingEvent&) = delete;
+    WaitingEvent& operator=(const WaitingEvent&) = delete;
+};
+
+Firebase::FirebaseKit& RequireKit()
 {
     Firebase::FirebaseKit* kit = Firebase::FirebaseKit::Instance();
     if (kit == nullptr)
     {
         throw std::runtime_error("there is no FirebaseKit instance");
     }
-    co_await kit->WaitInitialization();
+    return *kit;
+}
+
+Core::Task<> WaitForBackend()
+{
+    if (WaitingEvents == 0 && RequireKit().IsReady())
+    {
+        co_return;
+    }
+    const WaitingEvent waiting;
+    co_await Core::FrameYield{};
+    co_await RequireKit().WaitInitialization();
 }
 } // namespace
 

@@ -11,8 +11,9 @@ namespace GorvoGameKit::Analytics
 {
 // Logs analytics events, fire and forget, through the analytics backend that FirebaseKit starts. When the backend is
 // ready the event reaches it before LogEvent returns; otherwise it waits in the background, checking once per frame,
-// and follows once the backend is ready (never, after a failed start-up). Errors never reach the caller: they end
-// that one event and go to the error log.
+// and follows once the backend is ready (never, after a failed start-up). Events reach the backend in the order they
+// were logged: while earlier events wait, a new one queues behind them even when the backend is ready. Errors never
+// reach the caller: they end that one event and go to the error log.
 class AnalyticsKit
 {
 public:

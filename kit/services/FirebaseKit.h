@@ -21,12 +21,13 @@ public:
     Core::Task<> WaitInitialization();
     // The same, completing with App.
     Core::Task<const AnalyticsApp*> GetAppAsync();
+    // App is set and the start-up did not fail.
+    bool IsReady() const { return App != nullptr && !_error; }
 
 protected:
     void OnSingletonAwake() override;
 
 private:
-    bool IsReady() const { return App != nullptr && !_error; }
     // Fire and forget: failures are logged, never passed on.
     Core::Task<> Initialize();
 

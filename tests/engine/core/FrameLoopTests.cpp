@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 struct StepCounter : ComponentOf<StepCounter>
@@ -37,7 +40,8 @@ TEST(FrameLoop, FixedStepsPerFrame)
     const Row rows[] = {
         {1.0 / 60.0, 1.0f, 0.02f, 60, 50},  {1.0 / 50.0, 1.0f, 0.02f, 50, 50},  {1.0 / 30.0, 1.0f, 0.02f, 30, 50},
         {1.0 / 60.0, 0.4f, 0.008f, 60, 50}, {1.0 / 60.0, 0.5f, 0.02f, 60, 25},  {1.0 / 60.0, 0.0f, 0.02f, 60, 0},
-        {0.1, 1.0f, 0.02f, 10, 50},         {1.0 / 60.0, 2.0f, 0.02f, 60, 100},
+        {0.1, 1.0f, 0.02f, 10, 50},         {1.0 / 60.0, 2.0f, 0.02f, 60, 100}, {0.02, 1.0f, 0.1f, 100, 20},
+        {1.0 / 60.0, 0.9f, 0.03f, 60, 30},  {0.05, 0.3f, 0.015f, 40, 40},
     };
     for (const Row& row : rows)
     {
@@ -89,5 +93,91 @@ TEST(FrameLoop, ChangingTheFixedStepDuringAStepTakesEffectNextFrame)
     slow.Steps.clear();
     engine.Frame(0.05); // 0.01 left over + 0.02 scaled = 0.03: three steps of 0.008
     EXPECT_EQ(slow.Steps, (std::vector<float>{0.008f, 0.008f, 0.008f}));
+}
+
+TEST(FrameLoop, ClockChangesTakeEffectFromTheNextFrame)
+{
+    // Halves the time scale and the fixed step from the named hook of the first frame; notes what each frame ran.
+    struct ClockChanger : ComponentOf<ClockChanger>
+    {
+        std::string Hook;
+        std::vector<float> Steps[3];
+        float Deltas[3] = {};
+
+        void Start() override
+        {
+            ChangeIn("Start");
+            if (Hook == "routine")
+            {
+                StartRoutine(0.0f, [this] { Change(); });
+            }
+        }
+        void FixedUpdate() override
+        {
+            Steps[Time::FrameCount()].push_back(Time::DeltaTime());
+            ChangeIn("FixedUpdate");
+        }
+        void Update() override
+        {
+            Deltas[Time::FrameCount()] = Time::DeltaTime();
+            ChangeIn("Update");
+        }
+        void LateUpdate() override { ChangeIn("LateUpdate"); }
+
+        void ChangeIn(const char* hook)
+        {
+            if (Hook == hook && Time::FrameCount() == 1)
+            {
+                Change();
+            }
+        }
+        static void Change()
+        {
+            Time::SetTimeScale(0.5f);
+            Time::SetFixedDeltaTime(0.01f);
+        }
+    };
+    for (const char* hook : {"Start", "FixedUpdate", "Update", "routine", "LateUpdate"})
+    {
+        Engine engine;
+        engine.LoadScene([&](Scene& scene) { scene.CreateObject("Changer").AddComponent<ClockChanger>().Hook = hook; });
+        engine.RunFrames(2, 0.02);
+        const ClockChanger& changer = *engine.ActiveScene().FindFirst<ClockChanger>();
+        EXPECT_EQ(changer.Steps[1], (std::vector<float>{0.02f})) << hook;
+        EXPECT_FLOAT_EQ(changer.Deltas[1], 0.02f) << hook;
+        EXPECT_EQ(changer.Steps[2], (std::vector<float>{0.01f})) << hook;
+        EXPECT_FLOAT_EQ(changer.Deltas[2], 0.01f) << hook;
+        EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.01f) << hook;
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f) << hook;
+    }
+}
+
+TEST(FrameLoop, AQuitRequestEndsTheRunAtTheEndOfItsFrame)
+{
+    // Asks to quit from the Update of frame 3 and destroys an object in the same frame.
+    struct Quitter : ComponentOf<Quitter>
+    {
+        WeakRef<GameObject> Doomed;
+        bool LateUpdated = false;
+        void Update() override
+        {
+            if (Time::FrameCount() == 3)
+            {
+                Engine::RequestQuit();
+                GameObject::Destroy(*Doomed);
+            }
+        }
+        void LateUpdate() override { LateUpdated = Time::FrameCount() == 3; }
+    };
+    Engine engine;
+    engine.LoadScene([](Scene&) {});
+    Quitter& quitter = GameObject::Create("Quitter").AddComponent<Quitter>();
+    quitter.Doomed = GameObject::Create("Doomed");
+    FrameClock clock = FrameClock::Fixed(0.02);
+    EXPECT_EQ(engine.Run(clock, 100), 3);
+    EXPECT_TRUE(quitter.LateUpdated) << "the frame runs to its end";
+    EXPECT_FALSE(quitter.Doomed) << "including the destruction at its end";
+    EXPECT_FALSE(Engine::IsQuitRequested()) << "the run used the request up";
+    EXPECT_EQ(engine.Run(clock, 5), 5);
 }
 } // namespace

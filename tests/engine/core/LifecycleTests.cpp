@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 constexpr double Frame = 1.0 / 50.0; // one fixed step per frame
@@ -145,5 +149,119 @@ TEST(Lifecycle, ReloadKeepsSurvivorsAndRebuildsTheRest)
     EXPECT_EQ(std::count(record.begin(), record.end(), "Keeper.Awake"), 0);
     EXPECT_EQ(std::count(record.begin(), record.end(), "Level1.OnDestroy"), 1);
     EXPECT_EQ(std::count(record.begin(), record.end(), "Level2.Awake"), 1);
+}
+
+TEST(Lifecycle, WhatAnOnDestroyDestroysGoesInTheSamePass)
+{
+    // Destroys its target, an object or a component, from its own OnDestroy.
+    struct Destroyer : ComponentOf<Destroyer>
+    {
+        Lines* Record = nullptr;
+        WeakRef<GameObject> TargetObject;
+        WeakRef<Component> TargetComponent;
+        void OnDestroy() override
+        {
+            Record->push_back(GetGameObject().Name() + ".Destroyer");
+            if (GameObject* object = TargetObject.Get())
+            {
+                GameObject::Destroy(*object);
+            }
+            if (Component* component = TargetComponent.Get())
+            {
+                GameObject::Destroy(*component);
+            }
+        }
+    };
+    enum class Target
+    {
+        Child,
+        SiblingComponent,
+        Itself,
+        OwnObject,
+        OtherObject
+    };
+    struct Row
+    {
+        const char* Name;
+        Target DestroyerTargets;
+        bool DestroyOnlyTheDestroyer;
+        std::size_t ObjectsLeft;
+    };
+    // Scene: P (Destroyer, recorder) with child C (recorder), and O (recorder). What the Destroyer destroys, whether
+    // the frame destroys P or only the Destroyer, objects left after the frame.
+    const Row rows[] = {
+        {"its child", Target::Child, false, 1},
+        {"another component of its object", Target::SiblingComponent, false, 1},
+        {"itself", Target::Itself, false, 1},
+        {"its dying object", Target::OwnObject, false, 1},
+        {"another object", Target::OtherObject, false, 0},
+        {"its object, when only the component dies", Target::OwnObject, true, 1},
+    };
+    for (const Row& row : rows)
+    {
+        Lines record;
+        Engine engine;
+        engine.LoadScene([](Scene&) {});
+        GameObject& p = GameObject::Create("P");
+        Destroyer& destroyer = p.AddComponent<Destroyer>();
+        HookRecorder& recorder = p.AddComponent<HookRecorder>(record);
+        GameObject& c = engine.ActiveScene().CreateObject("C", &p.GetTransform());
+        c.AddComponent<HookRecorder>(record);
+        GameObject& o = GameObject::Create("O");
+        o.AddComponent<HookRecorder>(record);
+        destroyer.Record = &record;
+        switch (row.DestroyerTargets)
+        {
+        case Target::Child:
+            destroyer.TargetObject = c;
+            break;
+        case Target::SiblingComponent:
+            destroyer.TargetComponent = WeakRef<Component>(&recorder);
+            break;
+        case Target::Itself:
+            destroyer.TargetComponent = WeakRef<Component>(&destroyer);
+            break;
+        case Target::OwnObject:
+            destroyer.TargetObject = p;
+            break;
+        case Target::OtherObject:
+            destroyer.TargetObject = o;
+            break;
+        }
+        const WeakRef<GameObject> refs[] = {p, c, o};
+        engine.Frame(Frame);
+        record.clear();
+
+        if (row.DestroyOnlyTheDestroyer)
+        {
+            GameObject::Destroy(destroyer);
+        }
+        else
+        {
+            GameObject::Destroy(p);
+        }
+        engine.Frame(Frame);
+
+        Lines destroyed;
+        for (const std::string& line : record)
+        {
+            if (line.ends_with(".OnDestroy") || line.ends_with(".Destroyer"))
+            {
+                destroyed.push_back(line);
+            }
+        }
+        std::sort(destroyed.begin(), destroyed.end());
+        Lines expected{"C.OnDestroy", "P.Destroyer", "P.OnDestroy"};
+        if (row.DestroyerTargets == Target::OtherObject)
+        {
+            expected.insert(expected.begin() + 1, "O.OnDestroy");
+        }
+        EXPECT_EQ(destroyed, expected) << row.Name;
+        EXPECT_EQ(engine.ActiveScene().ObjectCount(), row.ObjectsLeft) << row.Name;
+        EXPECT_FALSE(refs[0]) << row.Name;
+        EXPECT_FALSE(refs[1]) << row.Name;
+        EXPECT_EQ(bool(refs[2]), row.ObjectsLeft == 1) << row.Name;
+        engine.Frame(Frame);
+    }
 }
 } // namespace

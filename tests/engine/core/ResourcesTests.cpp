@@ -54,6 +54,70 @@ TEST_F(ResourcesTest, RefusesPathsThatLeaveTheContentFolder)
     }
 }
 
+TEST_F(ResourcesTest, RefusesFilesThatAreNotExactlyOneJsonValueWithTheirPlace)
+{
+    const std::string tooDeep = std::string(Resources::MaxJsonDepth + 1, '[') + "]";
+    const std::string deepObjects = []
+    {
+        std::string text;
+        for (int i = 0; i < 100000; ++i)
+        {
+            text += "{\"a\":";
+        }
+        return text + "1" + std::string(100000, '}');
+    }();
+    struct Row
+    {
+        std::string Json;
+        const char* Message;
+    };
+    // file contents, expected part of the message after the file name
+    const Row rows[] = {
+        {"{\n  \"BallSpeed\": 1e309\n}", "json: line 2, column 16: not valid JSON: number overflow parsing '1e309'"},
+        {"[-1e400]", "json: line 1, column 2: not valid JSON: number overflow parsing '-1e400'"},
+        {std::string("{\"a\": 1}\0{\"b\": 2}", 17), "json: line 1, column 9: not valid JSON: a NUL byte"},
+        {std::string("[1, \0 2]", 8), "json: line 1, column 5: not valid JSON: a NUL byte"},
+        {"{\"a\": 1} 2",
+         "json: line 1, column 10: not valid JSON: syntax error while parsing value - unexpected number"},
+        {"{\"a\": tru}", "json: line 1, column 10: not valid JSON: syntax error while parsing value - invalid literal"},
+        {"", "json: line 1, column 1: not valid JSON: syntax error while parsing value - unexpected end of input"},
+        {tooDeep, "json: line 1, column 1025: arrays and objects nest deeper than 1024 levels"},
+        {deepObjects, "json: line 1, column 5121: arrays and objects nest deeper than 1024 levels"},
+    };
+    for (const Row& row : rows)
+    {
+        Write(_root / "content" / "Json" / "bad.json", row.Json);
+        Result<nlohmann::json> loaded = Resources::LoadJson("Json/bad");
+        ASSERT_FALSE(loaded) << row.Message;
+        EXPECT_TRUE(loaded.Error().starts_with((_root / "content" / "Json" / "bad.json").string() + ": line"))
+            << loaded.Error();
+        EXPECT_NE(loaded.Error().find(row.Message), std::string::npos) << loaded.Error();
+    }
+}
+
+TEST_F(ResourcesTest, NestingUpToTheLimitAndBracketsInTextsAreFine)
+{
+    const int depth = Resources::MaxJsonDepth;
+    Write(_root / "content" / "Json" / "deep.json",
+          std::string(depth - 1, '[') + R"({"a": "[[{{\"[[", "b": "\\"})" + std::string(depth - 1, ']'));
+    Result<nlohmann::json> loaded = Resources::LoadJson("Json/deep");
+    ASSERT_TRUE(loaded) << loaded.Error();
+    const nlohmann::json* inner = &loaded.Value();
+    for (int i = 1; i < depth; ++i)
+    {
+        inner = &(*inner)[0];
+    }
+    EXPECT_EQ((*inner)["a"], "[[{{\"[[");
+    EXPECT_EQ((*inner)["b"], "\\");
+}
+
+TEST_F(ResourcesTest, APathWithANulByteIsRefusedRatherThanCutShort)
+{
+    Result<std::string> loaded = Resources::LoadText(std::string("Json/leaderboard.json\0.png", 26));
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.Error().find("NUL byte"), std::string::npos) << loaded.Error();
+}
+
 TEST_F(ResourcesTest, ParseErrorsNameTheFileLineAndColumn)
 {
     Result<nlohmann::json> loaded = Resources::LoadJson("Json/broken");

@@ -4,8 +4,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/TemplateLibrary.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -135,6 +137,13 @@ TEST_F(TemplateLibraryTest, BadContentStopsTheLoadWithOneMessage)
         {R"({"children": [{"name": "A", "colour": 1}]})", "/children/0: unknown member \"colour\""},
         {R"({"layer": 40})", "/layer: expected a layer from 0 to 31"},
         {R"({"position": [1, 2]})", "/position: expected an array of 3 numbers"},
+        {R"({"position": [0, 1e39, 0]})", "/position/1: expected a number from -3.4e38 to 3.4e38, found 1e+39"},
+        {R"({"components": [{"type": "Spot", "Radius": -1e39}]})",
+         "/components/0/Radius: expected a number from -3.4e38 to 3.4e38"},
+        // above INT64_MAX, so held unsigned: read signed it would wrap to -1
+        {R"({"components": [{"type": "Group", "Count": 18446744073709551615}]})",
+         "/components/0/Count: expected a whole number"},
+        {R"({"components": [{"type": "Group", "Count": 2147483648}]})", "/components/0/Count: expected a whole number"},
     };
     for (const Row& row : rows)
     {
@@ -144,6 +153,84 @@ TEST_F(TemplateLibraryTest, BadContentStopsTheLoadWithOneMessage)
         ASSERT_FALSE(loaded) << row.Json;
         EXPECT_NE(loaded.Error().find("Bad.json: "), std::string::npos) << loaded.Error();
         EXPECT_NE(loaded.Error().find(row.Message), std::string::npos) << loaded.Error();
+    }
+}
+// A template of levels objects, each the only child of the one above; the last one is leaf.
+std::string Nested(int levels, const std::string& leaf = R"({"name": "Leaf"})")
+{
+    std::string text;
+    for (int i = 1; i < levels; ++i)
+    {
+        text += R"({"name": "L", "children": [)";
+    }
+    text += leaf;
+    for (int i = 1; i < levels; ++i)
+    {
+        text += "]}";
+    }
+    return text;
+}
+
+TEST_F(TemplateLibraryTest, ObjectsNestAtMostMaxDepthLevelsPlacedTemplatesIncluded)
+{
+    const int limit = TemplateLibrary::MaxDepth;
+    const std::string placesHalf = R"({"children": [{"template": "Half"}]})";
+    Write("Half", Nested(limit / 2));
+    Write("Deep", Nested(limit));
+    // its last object places Half, whose last level is then the limit's
+    Write("DeepWithPlaced", Nested(limit / 2, placesHalf));
+    Engine engine;
+    engine.LoadScene([](Scene&) {});
+    for (const char* path : {"Deep", "DeepWithPlaced"})
+    {
+        Result<const Template*> deep = _library.Load(path);
+        ASSERT_TRUE(deep) << deep.Error();
+        GameObject::Destroy(GameObject::Instantiate(*deep.Value(), Vector3(0.0f), IdentityRotation));
+    }
+    engine.RunFrames(1, 1.0 / 60.0);
+
+    struct Row
+    {
+        std::string Json;
+        const char* Message;
+    };
+    // file contents, expected part of the message after "TooDeep.json: "
+    const Row rows[] = {
+        {Nested(limit + 1), "objects nest deeper than 256 levels"},
+        {Nested(10000), "arrays and objects nest deeper than 1024 levels"},
+        {Nested(limit / 2 + 1, placesHalf), "/children/0: objects nest deeper than 256 levels"},
+    };
+    for (const Row& row : rows)
+    {
+        Write("TooDeep", row.Json);
+        Result<const Template*> loaded = _library.Load("TooDeep");
+        ASSERT_FALSE(loaded) << row.Message;
+        EXPECT_NE(loaded.Error().find("TooDeep.json: "), std::string::npos) << loaded.Error();
+        EXPECT_NE(loaded.Error().find(row.Message), std::string::npos) << loaded.Error();
+    }
+}
+
+TEST_F(TemplateLibraryTest, AChainOfTemplatesEachPlacingTheNextStopsAtMaxDepth)
+{
+    // Loaded from the top, each template loads the next before it is done: deep enough to exhaust the stack.
+    const int chain = 10000;
+    for (int i = 0; i < chain; ++i)
+    {
+        Write(fmt::format("Chain/{}", i),
+              i + 1 < chain ? fmt::format(R"({{"children": [{{"template": "Chain/{}"}}]}})", i + 1) : "{}");
+    }
+    Result<const Template*> loaded = _library.Load("Chain/0");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.Error().find("templates load one another more than 256 deep"), std::string::npos)
+        << loaded.Error().substr(0, 300);
+    EXPECT_EQ(std::count(loaded.Error().begin(), loaded.Error().end(), '\n'), 0);
+
+    // Loaded from the bottom, every template is known when the next one places it: the depth is what stops them.
+    _library.Clear();
+    for (int i = 299; i >= 0; --i)
+    {
+        Result<const Template*> built = _library.Load(fmt::format("Chain/{}", chain - 300 + i));
+        EXPECT_EQ(static_cast<bool>(built), i >= 300 - TemplateLibrary::MaxDepth) << i;
     }
 }
 } // namespace

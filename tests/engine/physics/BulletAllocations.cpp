@@ -8,9 +8,12 @@
 
 namespace
 {
+std::size_t bytes = 0;
+
 void* CountedAlloc(std::size_t size)
 {
     AllocationCount::Add();
+    bytes += size;
     return std::malloc(size);
 }
 
@@ -30,4 +33,9 @@ void BulletAllocations::Include(bool include)
     {
         btAlignedAllocSetCustom(nullptr, nullptr);
     }
+}
+
+std::size_t BulletAllocations::Bytes()
+{
+    return bytes;
 }

@@ -2,8 +2,8 @@
 #include "engine/core/Template.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "tests/engine/physics/BulletAllocations.h"
-#include "tests/support/AllocationCount.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
+#include "tests/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -247,5 +247,118 @@ TEST(PhysicsWorld, SteadyStepsAllocateNothing)
     EXPECT_EQ(allocated, 0);
     EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerEnter), 6);
     EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerExit), 6);
+}
+
+TEST(PhysicsWorld, SleepingBodiesAndCollidersThatStayPutCostAStepNoReading)
+{
+    PhysicsTestScene scene;
+    scene.Floor();
+    const std::vector<GameObject*> pins = scene.PinTriangle(Vector3(0.0f, 0.0f, 2.0f));
+    // Rolls beside the pins and over the floor without touching either.
+    scene.KinematicBall(Vector3(-2.0f, 0.5f, 0.0f), 0.25f, Vector3(0.0f, 0.0f, 1.0f));
+    scene.Simulate(4.0);
+    for (GameObject* pin : pins)
+    {
+        ASSERT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping());
+    }
+    const PhysicsWorld::StepWork& work = scene.World().LastStepWork();
+    scene.Simulate(0.02);
+    EXPECT_EQ(work.PosesRead, 0);
+    EXPECT_EQ(work.ManifoldsRead, 0);
+
+    // A pin set to the pose it has is read again and stays asleep; one set elsewhere wakes, with its floor contact.
+    GameObject& still = *pins[0];
+    still.GetTransform().SetPosition(still.GetTransform().Position());
+    scene.Simulate(0.02);
+    EXPECT_EQ(work.PosesRead, 1);
+    EXPECT_EQ(work.ManifoldsRead, 0);
+    EXPECT_TRUE(still.GetComponent<RigidBody>()->IsSleeping());
+    GameObject& moved = *pins[9];
+    moved.GetTransform().SetPosition(moved.GetTransform().Position() + Vector3(0.0f, 0.0f, 0.01f));
+    scene.Simulate(0.02);
+    EXPECT_EQ(work.PosesRead, 1);
+    EXPECT_EQ(work.ManifoldsRead, 1);
+    EXPECT_FALSE(moved.GetComponent<RigidBody>()->IsSleeping());
+}
+
+TEST(PhysicsWorld, BodiesThatSleepAndWakeKeepTheirContacts)
+{
+    PhysicsTestScene scene;
+    scene.Floor();
+    const std::vector<GameObject*> pins = scene.PinTriangle(Vector3(0.0f, 0.0f, 2.0f));
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f, 0.25f, -2.0f), 0.25f, Vector3(0.0f));
+    scene.Simulate(4.0);
+    for (GameObject* pin : pins)
+    {
+        ASSERT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping());
+        ASSERT_EQ(RecorderOf(*pin).Count(Kind::CollisionEnter), 1) << "landed on the floor";
+        pin->GetComponent<RigidBody>()->WakeUp();
+    }
+    scene.Simulate(3.0);
+    for (GameObject* pin : pins)
+    {
+        EXPECT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping());
+        EXPECT_EQ(RecorderOf(*pin).Count(Kind::CollisionEnter), 1) << "still on the floor it landed on";
+    }
+
+    ball.GetComponent<KinematicMover>()->Velocity.z = 4.0f;
+    scene.Simulate(1.5);
+    EXPECT_EQ(RecorderOf(*pins[0]).Count(Kind::CollisionEnter, &ColliderOf(ball)), 1) << "the sleeping head pin hit";
+    EXPECT_GT(TiltDegrees(*pins[0]), 10.0f);
+}
+
+// Keeps its body awake, step after step.
+class Waker : public ComponentOf<Waker>
+{
+public:
+    void FixedUpdate() override { GetGameObject().GetComponent<RigidBody>()->WakeUp(); }
+};
+
+TEST(PhysicsWorld, SleepingBodyReportsAHitInTheStepAnAwakeOneWould)
+{
+    // Fast balls: their bounds reach the pin in the step that they touch it.
+    for (const float speed : {3.0f, 12.0f, 25.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        PhysicsTestScene scene;
+        scene.Floor();
+        GameObject& sleeper = scene.Pin(Vector3(-1.0f, 0.0f, 0.0f));
+        GameObject& waker = scene.Pin(Vector3(1.0f, 0.0f, 0.0f));
+        waker.AddComponent<Waker>();
+        scene.Simulate(4.0);
+        ASSERT_TRUE(sleeper.GetComponent<RigidBody>()->IsSleeping());
+        ASSERT_FALSE(waker.GetComponent<RigidBody>()->IsSleeping());
+
+        GameObject& first = scene.KinematicBall(Vector3(-1.0f, 0.3f, -1.0f), 0.25f, Vector3(0.0f, 0.0f, speed));
+        GameObject& second = scene.KinematicBall(Vector3(1.0f, 0.3f, -1.0f), 0.25f, Vector3(0.0f, 0.0f, speed));
+        scene.Simulate(1.0 / speed + 0.1);
+        const ContactRecorder::Entry* atSleeper = RecorderOf(first).First(Kind::CollisionEnter, &ColliderOf(sleeper));
+        const ContactRecorder::Entry* atWaker = RecorderOf(second).First(Kind::CollisionEnter, &ColliderOf(waker));
+        ASSERT_NE(atSleeper, nullptr);
+        ASSERT_NE(atWaker, nullptr);
+        EXPECT_EQ(atSleeper->Frame, atWaker->Frame);
+    }
+}
+
+TEST(PhysicsWorld, SceneReloadsShareOneCollisionConfiguration)
+{
+    // Bullet's collision configuration allocates and clears megabytes of pools: a retry must not make a new one.
+    PhysicsTestScene scene;
+    scene.engine.LoadScene(
+        [&](Scene&)
+        {
+            scene.Floor();
+            scene.PinTriangle(Vector3(0.0f));
+        });
+    scene.Simulate(0.1);
+    BulletAllocations::Include(true);
+    const std::size_t before = BulletAllocations::Bytes();
+    scene.engine.RequestSceneReload();
+    scene.Simulate(0.1);
+    const std::size_t asked = BulletAllocations::Bytes() - before;
+    BulletAllocations::Include(false);
+    // The new world, its ten pins and the floor take about 80 kB; a new configuration would add over a megabyte.
+    EXPECT_LT(asked, 256u * 1024u);
+    EXPECT_NE(scene.engine.ActiveScene().FindFirst<RigidBody>(), nullptr);
 }
 } // namespace

@@ -151,4 +151,86 @@ TEST(Triggers, HandlerMayDropTheBallIntoAGutterWithoutANewEnter)
     EXPECT_NEAR(body.Velocity().z, 3.0f, 1e-3f);
     EXPECT_NEAR(body.Velocity().x, 2.0f, 1e-3f) << "impulse 2 on a body of mass 1";
 }
+
+TEST(Triggers, FastKinematicBallReportsATriggerItCrossesWithinOneStep)
+{
+    struct Row
+    {
+        float Speed;
+        float Depth;
+    };
+    // ball speed (units per second), trigger depth along the path: every step is longer than ball and trigger together
+    const Row rows[] = {{40.0f, 0.05f}, {100.0f, 0.05f}, {100.0f, 1.0f}, {1000.0f, 0.05f}, {100000.0f, 0.05f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "speed " << row.Speed << ", depth " << row.Depth);
+        PhysicsTestScene scene;
+        GameObject& trigger = scene.TriggerBox(Vector3(0.0f), Vector3(2.0f, 2.0f, row.Depth));
+        // Neither of these is touched: one beside the path, one carried by the ball itself.
+        GameObject& beside = scene.TriggerBox(Vector3(1.0f, 0.0f, 0.0f), Vector3(0.2f, 2.0f, 0.05f));
+        const float reach = 0.5f * row.Depth + BallRadius;
+        const float stepLength = row.Speed * static_cast<float>(PhysicsTestScene::FrameSeconds);
+        GameObject& ball = scene.KinematicBall(Vector3(0.0f, 0.0f, -reach - 0.1f * stepLength), BallRadius,
+                                               Vector3(0.0f, 0.0f, row.Speed));
+        GameObject& own = scene.TriggerBox(Vector3(0.0f, 0.0f, -reach), Vector3(0.1f), &ball.GetTransform());
+        scene.Simulate(0.1);
+
+        const ContactRecorder& atTrigger = RecorderOf(trigger);
+        const ContactRecorder& atBall = RecorderOf(ball);
+        ASSERT_EQ(atTrigger.Entries.size(), 2u);
+        ASSERT_EQ(atBall.Entries.size(), 2u);
+        for (const ContactRecorder* recorder : {&atTrigger, &atBall})
+        {
+            EXPECT_EQ(recorder->Entries[0].What, Kind::TriggerEnter);
+            EXPECT_EQ(recorder->Entries[1].What, Kind::TriggerExit);
+            EXPECT_EQ(recorder->Entries[0].Frame, 1) << "in the step that crossed it";
+            EXPECT_EQ(recorder->Entries[1].Frame, 1);
+        }
+        EXPECT_EQ(atTrigger.Entries[0].Other, &ColliderOf(ball));
+        EXPECT_EQ(atBall.Entries[0].Other, &ColliderOf(trigger));
+        EXPECT_GT(atBall.Entries[0].Position.z, reach) << "past the trigger when told";
+        EXPECT_TRUE(RecorderOf(beside).Entries.empty());
+        EXPECT_TRUE(RecorderOf(own).Entries.empty());
+    }
+}
+
+TEST(Triggers, TriggersMetWithinOneStepReportInTheOrderTheBallMeetsThem)
+{
+    PhysicsTestScene scene;
+    // The ball starts inside the first, crosses two thin ones and ends the step inside the last.
+    GameObject& left = scene.TriggerBox(Vector3(0.0f, 0.0f, -1.0f), Vector3(1.0f, 1.0f, 0.2f));
+    GameObject& nearer = scene.TriggerBox(Vector3(0.0f, 0.0f, -0.2f), Vector3(1.0f, 1.0f, 0.05f));
+    GameObject& farther = scene.TriggerBox(Vector3(0.0f, 0.0f, 0.6f), Vector3(1.0f, 1.0f, 0.05f));
+    GameObject& reached = scene.TriggerBox(Vector3(0.0f, 0.0f, 2.0f), Vector3(1.0f, 1.0f, 0.6f));
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f, 0.0f, -1.0f), BallRadius, Vector3(0.0f));
+    scene.Simulate(0.04);
+    ContactRecorder& atBall = RecorderOf(ball);
+    ASSERT_EQ(atBall.Entries.size(), 1u);
+    atBall.Entries.clear();
+
+    KinematicMover& mover = *ball.GetComponent<KinematicMover>();
+    mover.Velocity.z = 150.0f;
+    scene.Simulate(0.02);
+    mover.Velocity.z = 0.0f;
+    scene.Simulate(0.04);
+
+    struct Expected
+    {
+        Kind What;
+        const GameObject* Trigger;
+    };
+    const Expected expected[] = {{Kind::TriggerExit, &left},    {Kind::TriggerEnter, &nearer},
+                                 {Kind::TriggerExit, &nearer},  {Kind::TriggerEnter, &farther},
+                                 {Kind::TriggerExit, &farther}, {Kind::TriggerEnter, &reached}};
+    ASSERT_EQ(atBall.Entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "callback " << i);
+        EXPECT_EQ(atBall.Entries[i].What, expected[i].What);
+        EXPECT_EQ(atBall.Entries[i].Other, expected[i].Trigger->GetComponent<Collider>());
+        EXPECT_EQ(atBall.Entries[i].Frame, atBall.Entries[0].Frame);
+    }
+    EXPECT_EQ(RecorderOf(nearer).Entries.size(), 2u);
+    EXPECT_EQ(RecorderOf(reached).Count(Kind::TriggerExit), 0);
+}
 } // namespace

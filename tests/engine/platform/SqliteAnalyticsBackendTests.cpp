@@ -3,12 +3,11 @@
 #include "engine/platform/SqliteAnalyticsBackend.h"
 
 #include "TempFolder.h"
+#include "TestFiles.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 namespace
@@ -37,11 +36,40 @@ std::vector<std::string> ListedWithoutTime(const std::filesystem::path& folder)
     return lines;
 }
 
-std::string ReadBytes(const std::filesystem::path& file)
+const std::string EventsTable = "CREATE TABLE events(id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL,"
+                                " name TEXT NOT NULL, parameters TEXT);";
+
+// Files in the queue's place that are not a usable queue; each writes analytics.db into the folder.
+struct UnusableFile
 {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+    const char* Name;
+    void (*Write)(const std::filesystem::path& file);
+};
+const UnusableFile UnusableFiles[] = {
+    {"random bytes",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::WriteBytes(file, std::string(4096, '\x5a'));
+     }},
+    {"another table of that name",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file, "CREATE TABLE events(x INTEGER); INSERT INTO events VALUES(7);");
+     }},
+    {"other tables only",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file, "CREATE TABLE scores(x INTEGER); INSERT INTO scores VALUES(7);");
+     }},
+    {"damaged pages",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file, EventsTable +
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                                     "INSERT INTO events(time, name) SELECT 'then', printf('event_%040d', i) FROM n;");
+         TestFiles::ScrambleAfterFirstPage(file);
+     }},
+};
 
 TEST(SqliteAnalyticsBackendTests, EventsAreListedOldestFirstWithTheirParametersAfterReopening)
 {
@@ -100,47 +128,95 @@ TEST(SqliteAnalyticsBackendTests, WithoutAQueueFileThereAreNoEvents)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "analytics.db")) << "listing creates nothing";
 }
 
-TEST(SqliteAnalyticsBackendTests, AFileThatIsNotAQueueIsReportedAndLeftAsItIs)
+TEST(SqliteAnalyticsBackendTests, ADamagedOrForeignQueueIsMovedAsideAndAFreshOneStarted)
 {
-    // columns: what the file holds, how it is made
-    struct Case
+    const std::regex damagedName(R"(analytics\.db\.damaged-\d{8}T\d{6}Z)");
+    for (const UnusableFile& testCase : UnusableFiles)
     {
-        const char* What;
-        bool IsSqlite;
-        std::string Content;
-    };
-    const Case cases[] = {
-        {"random bytes", false, std::string(4096, '\x5a')},
-        {"another table of that name", true, "CREATE TABLE events(x INTEGER); INSERT INTO events VALUES(7);"},
-        {"other tables only", true, "CREATE TABLE scores(x INTEGER); INSERT INTO scores VALUES(7);"},
-    };
-    for (const Case& item : cases)
-    {
-        SCOPED_TRACE(item.What);
+        SCOPED_TRACE(testCase.Name);
         TempFolder folder;
         const std::filesystem::path file = folder.Path() / "analytics.db";
-        if (item.IsSqlite)
+        testCase.Write(file);
+        const std::string original = TestFiles::ReadBytes(file);
+
+        LogCapture capture;
+        auto backend = OpenBackend(folder.Path());
+        ASSERT_NE(backend, nullptr);
+        const std::vector<std::string> damaged = folder.EntriesStartingWith("analytics.db.damaged-");
+        ASSERT_EQ(damaged.size(), 1u);
+        EXPECT_TRUE(std::regex_match(damaged[0], damagedName)) << damaged[0];
+        EXPECT_TRUE(TestFiles::ReadBytes(folder.Path() / damaged[0]) == original) << "the moved copy was changed";
+        ASSERT_EQ(capture.Errors().size(), 1u);
+        const std::string line = capture.Errors()[0];
+        EXPECT_EQ(line.rfind("The analytics queue " + file.string() + " ", 0), 0u) << line;
+        EXPECT_NE(line.find((folder.Path() / damaged[0]).string()), std::string::npos) << line;
+
+        // The run's events go into the fresh queue, and listing it works.
+        backend->LogEvent("level_started_0");
+        backend.reset();
+        EXPECT_EQ(ListedWithoutTime(folder.Path()), std::vector<std::string>{"level_started_0"});
+        capture.Clear();
+        EXPECT_NE(OpenBackend(folder.Path()), nullptr);
+        EXPECT_TRUE(capture.Errors().empty()) << "the fresh queue is sound";
+    }
+}
+
+TEST(SqliteAnalyticsBackendTests, ListingADamagedOrForeignQueueReportsItAndChangesNothing)
+{
+    for (const UnusableFile& testCase : UnusableFiles)
+    {
+        SCOPED_TRACE(testCase.Name);
+        TempFolder folder;
+        const std::filesystem::path file = folder.Path() / "analytics.db";
+        testCase.Write(file);
+        const std::string original = TestFiles::ReadBytes(file);
+
+        auto listed = SqliteAnalyticsBackend::ListEvents(folder.Path());
+        ASSERT_FALSE(listed.Ok());
+        EXPECT_EQ(listed.Error().rfind("The analytics queue " + file.string() + " ", 0), 0u) << listed.Error();
+        EXPECT_NE(listed.Error().find("left it as it is"), std::string::npos) << listed.Error();
+        EXPECT_TRUE(TestFiles::ReadBytes(file) == original) << "the file was changed";
+        EXPECT_TRUE(folder.EntriesStartingWith("analytics.db.damaged-").empty()) << "the file was moved";
+    }
+}
+
+TEST(SqliteAnalyticsBackendTests, TheQueueKeepsTheNewestTenThousandEvents)
+{
+    // columns: events queued before, whether they were queued before the queue was trimmed at all, the oldest event
+    // kept once one more is logged
+    struct Case
+    {
+        int Before;
+        bool Untrimmed;
+        int OldestKept;
+    };
+    const Case cases[] = {{9999, false, 1}, {10000, false, 2}, {12000, true, 2002}};
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.Before);
+        TempFolder folder;
+        const std::filesystem::path file = folder.Path() / "analytics.db";
+        if (item.Untrimmed)
         {
-            sqlite3* database = nullptr;
-            ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(database, item.Content.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(database);
+            TestFiles::RunSql(file, "PRAGMA journal_mode=WAL;" + EventsTable);
         }
         else
         {
-            std::ofstream(file, std::ios::binary) << item.Content;
+            OpenBackend(folder.Path());
         }
-        const std::string before = ReadBytes(file);
+        TestFiles::RunSql(
+            file, fmt::format("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {})"
+                              "INSERT INTO events(time, name) SELECT '2025-03-01T09:30:00.000Z', 'old_' || i FROM n;",
+                              item.Before));
+        ASSERT_EQ(TestFiles::QueryInt(file, "SELECT count(*) FROM events"), item.Before);
 
-        auto opened = SqliteAnalyticsBackend::Open(folder.Path());
-        ASSERT_FALSE(opened.Ok());
-        EXPECT_EQ(opened.Error().rfind("Cannot open the analytics queue " + file.string() + ": ", 0), 0u)
-            << opened.Error();
-        auto listed = SqliteAnalyticsBackend::ListEvents(folder.Path());
-        ASSERT_FALSE(listed.Ok());
-        EXPECT_EQ(listed.Error().rfind("Cannot read the analytics queue " + file.string() + ": ", 0), 0u)
-            << listed.Error();
-        EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
+        auto backend = OpenBackend(folder.Path());
+        ASSERT_NE(backend, nullptr);
+        backend->LogEvent("newest");
+        const std::vector<std::string> listed = ListedWithoutTime(folder.Path());
+        ASSERT_EQ(listed.size(), 10000u);
+        EXPECT_EQ(listed.front(), "old_" + std::to_string(item.OldestKept));
+        EXPECT_EQ(listed.back(), "newest");
     }
 }
 

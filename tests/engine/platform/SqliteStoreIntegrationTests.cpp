@@ -1,12 +1,15 @@
 #include "engine/core/Log.h"
+#include "engine/platform/SqliteAnalyticsBackend.h"
 #include "engine/platform/SqliteStore.h"
 
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +46,30 @@ bool ReceiveByte(int pipe)
 {
     char byte = 0;
     return ::read(pipe, &byte, 1) == 1;
+}
+
+void SendText(int pipe, const std::string& text)
+{
+    for (std::size_t sent = 0; sent < text.size();)
+    {
+        const ssize_t written = ::write(pipe, text.data() + sent, text.size() - sent);
+        if (written <= 0)
+        {
+            return;
+        }
+        sent += static_cast<std::size_t>(written);
+    }
+}
+
+std::string ReceiveText(int pipe)
+{
+    std::string text;
+    char buffer[512];
+    for (ssize_t read; (read = ::read(pipe, buffer, sizeof buffer)) > 0;)
+    {
+        text.append(buffer, static_cast<std::size_t>(read));
+    }
+    return text;
 }
 } // namespace
 
@@ -127,4 +154,54 @@ TEST(SqliteStoreIntegrationTests, TwoProcessesWriteToOneFolderAtOnce)
         ASSERT_EQ(result.Store->GetInt("CHILD_" + std::to_string(write), -1), write);
         ASSERT_EQ(result.Store->GetInt("PARENT_" + std::to_string(write), -1), write);
     }
+}
+
+TEST(SqliteStoreIntegrationTests, AFileThatCannotBeWrittenIsAnOpenErrorNotASilentLoss)
+{
+    TempFolder folder;
+    const std::filesystem::path store = folder.Path() / "prefs.db";
+    const std::filesystem::path queue = folder.Path() / "analytics.db";
+    {
+        SqliteStore::OpenResult opened = SqliteStore::Open(folder.Path());
+        ASSERT_NE(opened.Store, nullptr) << opened.Error;
+        opened.Store->SetInt("COINS", 40);
+        ASSERT_TRUE(SqliteAnalyticsBackend::Open(folder.Path()).Ok());
+    }
+    // The folder stays writable, only the two files are not.
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    for (const std::filesystem::path& file : {store, queue})
+    {
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+    }
+    const std::string storeBytes = TestFiles::ReadBytes(store);
+    const std::string queueBytes = TestFiles::ReadBytes(queue);
+
+    // Root writes whatever the file modes say, so the opening runs in a child that has given up root.
+    auto [child, pipe] = ForkChild(
+        [&](int toParent)
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            {
+                return 2;
+            }
+            SqliteStore::OpenResult opened = SqliteStore::Open(folder.Path());
+            auto backend = SqliteAnalyticsBackend::Open(folder.Path());
+            SendText(toParent, opened.Error + "\n" + (backend.Ok() ? "" : backend.Error()) + "\n");
+            return 0;
+        });
+    ASSERT_GT(child, 0);
+    const std::string errors = ReceiveText(pipe);
+    ::close(pipe);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not give up root";
+
+    EXPECT_EQ(errors, "Cannot write the store file " + store.string() + ": attempt to write a readonly database\n" +
+                          "Cannot write the analytics queue " + queue.string() +
+                          ": attempt to write a readonly database\n");
+    EXPECT_TRUE(TestFiles::ReadBytes(store) == storeBytes);
+    EXPECT_TRUE(TestFiles::ReadBytes(queue) == queueBytes);
+    EXPECT_TRUE(folder.EntriesStartingWith("prefs.db.damaged-").empty());
+    EXPECT_TRUE(folder.EntriesStartingWith("analytics.db.damaged-").empty());
 }

@@ -2,6 +2,7 @@
 #include "engine/platform/SqliteStore.h"
 
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,68 +11,60 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <regex>
 #include <sys/resource.h>
 #include <thread>
 
 namespace
 {
-std::string ReadBytes(const std::filesystem::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using Entries = std::vector<std::pair<std::string, int>>;
 
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+const std::string PrefsTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
 
-std::string RandomBytes(std::size_t count)
+// Files in the store's place that are not a usable store; each writes prefs.db into the folder.
+struct UnusableFile
 {
-    std::mt19937 generator(1234);
-    std::string bytes(count, '\0');
-    for (char& byte : bytes)
-    {
-        byte = static_cast<char>(generator());
-    }
-    return bytes;
-}
-
-// Runs sql on a database file of its own, outside the store.
-void RunSql(const std::filesystem::path& file, const std::string& sql, bool keepLog = false)
-{
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
-    if (keepLog)
-    {
-        sqlite3_db_config(database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    }
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
-    sqlite3_free(error);
-    sqlite3_close(database);
-}
-
-// Reads one integer from a database file of its own, outside the store; -1 when the query finds nothing.
-int QueryInt(const std::filesystem::path& file, const std::string& sql)
-{
-    sqlite3* database = nullptr;
-    sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    int value = -1;
-    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-    {
-        value = sqlite3_column_int(statement, 0);
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(database);
-    return value;
-}
+    const char* Name;
+    void (*Write)(const std::filesystem::path& file);
+};
+const UnusableFile UnusableFiles[] = {
+    {"random bytes",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::WriteBytes(file, TestFiles::RandomBytes(8192));
+     }},
+    {"wrong columns",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file, "CREATE TABLE prefs(name TEXT, amount REAL); INSERT INTO prefs VALUES('COINS', 5);");
+     }},
+    {"no primary key",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file, "CREATE TABLE prefs(key TEXT NOT NULL, value INTEGER NOT NULL);"
+                                 "INSERT INTO prefs VALUES('COINS', 5);");
+     }},
+    {"an extra column",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, note TEXT);"
+                                 "INSERT INTO prefs VALUES('COINS', 5, 'x');");
+     }},
+    {"another program's tables",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file,
+                           "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 5);");
+     }},
+    {"damaged pages",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file, PrefsTable +
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                                     "INSERT INTO prefs SELECT printf('KEY_%040d', i), i FROM n;");
+         TestFiles::ScrambleAfterFirstPage(file);
+     }},
+};
 
 std::unique_ptr<SqliteStore> OpenStore(const std::filesystem::path& folder)
 {
@@ -142,7 +135,7 @@ TEST(SqliteStoreTests, SaveFoldsTheLogIntoTheDatabaseFile)
     // The database file alone, without its write-ahead log, must hold what was written before Save.
     TempFolder copy;
     std::filesystem::copy_file(folder.Path() / "prefs.db", copy.Path() / "prefs.db");
-    EXPECT_EQ(QueryInt(copy.Path() / "prefs.db", "SELECT value FROM prefs WHERE key = 'COINS'"), 60);
+    EXPECT_EQ(TestFiles::QueryInt(copy.Path() / "prefs.db", "SELECT value FROM prefs WHERE key = 'COINS'"), 60);
 }
 
 TEST(SqliteStoreTests, TwoStoresOnOneFolderSeeEachOthersWrites)
@@ -219,58 +212,16 @@ TEST(SqliteStoreTests, FailedWriteIsLoggedOnceAndTheStoreGoesOn)
     EXPECT_TRUE(capture.Errors().empty());
 }
 
-TEST(SqliteStoreTests, DamagedFilesAreMovedAsideAndDefaultsRead)
+TEST(SqliteStoreTests, DamagedOrForeignFilesAreMovedAsideAndDefaultsRead)
 {
-    // Each case writes prefs.db into the folder before the store opens it.
-    struct Case
-    {
-        const char* Name;
-        void (*Write)(const std::filesystem::path& file);
-    };
-    const Case cases[] = {
-        {"random bytes",
-         [](const std::filesystem::path& file)
-         {
-             WriteBytes(file, RandomBytes(8192));
-         }},
-        {"wrong columns",
-         [](const std::filesystem::path& file)
-         {
-             RunSql(file, "CREATE TABLE prefs(name TEXT, amount REAL); INSERT INTO prefs VALUES('COINS', 5);");
-         }},
-        {"no primary key",
-         [](const std::filesystem::path& file)
-         {
-             RunSql(file, "CREATE TABLE prefs(key TEXT NOT NULL, value INTEGER NOT NULL);"
-                          "INSERT INTO prefs VALUES('COINS', 5);");
-         }},
-        {"an extra column",
-         [](const std::filesystem::path& file)
-         {
-             RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, note TEXT);"
-                          "INSERT INTO prefs VALUES('COINS', 5, 'x');");
-         }},
-        {"damaged pages",
-         [](const std::filesystem::path& file)
-         {
-             RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
-                          "INSERT INTO prefs SELECT printf('KEY_%040d', i), i FROM n;");
-             // Keep the header and schema page; scramble everything after it.
-             std::string bytes = ReadBytes(file);
-             std::string noise = RandomBytes(bytes.size() - 4096);
-             bytes.replace(4096, noise.size(), noise);
-             WriteBytes(file, bytes);
-         }},
-    };
     const std::regex damagedName(R"(prefs\.db\.damaged-\d{8}T\d{6}Z)");
-    for (const Case& testCase : cases)
+    for (const UnusableFile& testCase : UnusableFiles)
     {
         SCOPED_TRACE(testCase.Name);
         TempFolder folder;
         std::filesystem::path file = folder.Path() / "prefs.db";
         testCase.Write(file);
-        std::string original = ReadBytes(file);
+        std::string original = TestFiles::ReadBytes(file);
 
         LogCapture capture;
         auto store = OpenStore(folder.Path());
@@ -279,7 +230,7 @@ TEST(SqliteStoreTests, DamagedFilesAreMovedAsideAndDefaultsRead)
         std::vector<std::string> damaged = folder.EntriesStartingWith("prefs.db.damaged-");
         ASSERT_EQ(damaged.size(), 1u);
         EXPECT_TRUE(std::regex_match(damaged[0], damagedName)) << damaged[0];
-        EXPECT_EQ(ReadBytes(folder.Path() / damaged[0]), original);
+        EXPECT_EQ(TestFiles::ReadBytes(folder.Path() / damaged[0]), original);
 
         ASSERT_EQ(capture.Errors().size(), 1u);
         std::string line = capture.Errors()[0];
@@ -304,12 +255,12 @@ TEST(SqliteStoreTests, DamagedFileMovesWithItsLogAndLosesNothing)
     TempFolder folder;
     std::filesystem::path file = folder.Path() / "prefs.db";
     // A store in WAL mode whose last rows are still only in its log.
-    RunSql(file,
-           "PRAGMA journal_mode=WAL; CREATE TABLE prefs(name TEXT, amount INTEGER);"
-           "INSERT INTO prefs VALUES('COINS', 77);",
-           true);
+    TestFiles::RunSql(file,
+                      "PRAGMA journal_mode=WAL; CREATE TABLE prefs(name TEXT, amount INTEGER);"
+                      "INSERT INTO prefs VALUES('COINS', 77);",
+                      true);
     ASSERT_TRUE(std::filesystem::exists(folder.Path() / "prefs.db-wal"));
-    std::string log = ReadBytes(folder.Path() / "prefs.db-wal");
+    std::string log = TestFiles::ReadBytes(folder.Path() / "prefs.db-wal");
 
     LogCapture capture;
     auto store = OpenStore(folder.Path());
@@ -321,8 +272,8 @@ TEST(SqliteStoreTests, DamagedFileMovesWithItsLogAndLosesNothing)
     std::filesystem::path moved = folder.Path() / damaged[0];
     EXPECT_EQ(damaged[1], damaged[0] + "-shm");
     EXPECT_EQ(damaged[2], damaged[0] + "-wal");
-    EXPECT_EQ(ReadBytes(moved.string() + "-wal"), log);
-    EXPECT_EQ(QueryInt(moved, "SELECT amount FROM prefs WHERE name = 'COINS'"), 77);
+    EXPECT_EQ(TestFiles::ReadBytes(moved.string() + "-wal"), log);
+    EXPECT_EQ(TestFiles::QueryInt(moved, "SELECT amount FROM prefs WHERE name = 'COINS'"), 77);
     EXPECT_EQ(store->GetInt("COINS"), 0);
 }
 
@@ -330,16 +281,16 @@ TEST(SqliteStoreTests, AnEarlierDamagedCopyIsNeverOverwritten)
 {
     TempFolder folder;
     // Two damaged files in a row, usually within the same second, so both would want the same name.
-    std::vector<std::string> originals = {"first damaged copy" + RandomBytes(4096), "second damaged copy"};
+    std::vector<std::string> originals = {"first damaged copy" + TestFiles::RandomBytes(4096), "second damaged copy"};
     for (const std::string& bytes : originals)
     {
-        WriteBytes(folder.Path() / "prefs.db", bytes);
+        TestFiles::WriteBytes(folder.Path() / "prefs.db", bytes);
         EXPECT_NE(SqliteStore::Open(folder.Path()).Store, nullptr);
     }
     std::vector<std::string> moved;
     for (const std::string& name : folder.EntriesStartingWith("prefs.db.damaged-"))
     {
-        moved.push_back(ReadBytes(folder.Path() / name));
+        moved.push_back(TestFiles::ReadBytes(folder.Path() / name));
     }
     std::sort(moved.begin(), moved.end());
     EXPECT_EQ(moved, originals);
@@ -348,7 +299,7 @@ TEST(SqliteStoreTests, AnEarlierDamagedCopyIsNeverOverwritten)
 TEST(SqliteStoreTests, UnusableFolderOrFileIsAnOpenError)
 {
     TempFolder folder;
-    WriteBytes(folder.Path() / "regular-file", "not a folder");
+    TestFiles::WriteBytes(folder.Path() / "regular-file", "not a folder");
     // The store file's place is taken by a folder: not damage, so nothing is moved.
     std::filesystem::create_directory(folder.Path() / "taken");
     std::filesystem::create_directory(folder.Path() / "taken" / "prefs.db");
@@ -376,12 +327,128 @@ TEST(SqliteStoreTests, UnusableFolderOrFileIsAnOpenError)
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "taken" / "prefs.db"));
 }
 
-TEST(SqliteStoreEntries, ListsEveryKeyInOrder)
+TEST(SqliteStoreTests, AnEmptyFileIsANewStore)
+{
+    // columns: what is in prefs.db before the store opens it
+    struct Case
+    {
+        const char* Name;
+        void (*Write)(const std::filesystem::path& file);
+    };
+    const Case cases[] = {
+        {"no bytes at all",
+         [](const std::filesystem::path& file)
+         {
+             TestFiles::WriteBytes(file, "");
+         }},
+        {"a database without tables",
+         [](const std::filesystem::path& file)
+         {
+             TestFiles::RunSql(file, "PRAGMA user_version = 3;");
+         }},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.Name);
+        TempFolder folder;
+        testCase.Write(folder.Path() / "prefs.db");
+        LogCapture capture;
+        OpenStore(folder.Path())->SetInt("COINS", 4);
+        EXPECT_EQ(OpenStore(folder.Path())->GetInt("COINS"), 4);
+        EXPECT_TRUE(capture.Errors().empty());
+        EXPECT_TRUE(folder.EntriesStartingWith("prefs.db.damaged-").empty());
+    }
+}
+
+TEST(SqliteStoreTests, ValuesOutsideThe32BitRangeReadAsTheNearestLimitReportedOncePerKey)
 {
     TempFolder folder;
-    SqliteStore::OpenResult opened = SqliteStore::Open(folder.Path());
-    ASSERT_TRUE(opened.Store) << opened.Error;
-    opened.Store->SetInt("LEVEL", 4);
-    opened.Store->SetInt("COINS", 250);
-    EXPECT_EQ(opened.Store->Entries(), (std::vector<std::pair<std::string, int>>{{"COINS", 250}, {"LEVEL", 4}}));
+    OpenStore(folder.Path());
+    // Another tool wrote wider values than the store ever does.
+    TestFiles::RunSql(folder.Path() / "prefs.db",
+                      "INSERT INTO prefs VALUES('LEVEL', 9999999999), ('COINS', -9999999999),"
+                      "('BEST_SCORE', 2147483647), ('APP_LAUNCHES', -2147483648);");
+    // columns: key, value read, stored value that the one report line names (none when in range)
+    struct Row
+    {
+        const char* Key;
+        int Read;
+        const char* Reported;
+    };
+    const Row rows[] = {
+        {"LEVEL", INT_MAX, "9999999999"},
+        {"COINS", INT_MIN, "-9999999999"},
+        {"BEST_SCORE", INT_MAX, nullptr},
+        {"APP_LAUNCHES", INT_MIN, nullptr},
+    };
+    LogCapture capture;
+    auto store = OpenStore(folder.Path());
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Key);
+        capture.Clear();
+        EXPECT_EQ(store->GetInt(row.Key), row.Read);
+        EXPECT_EQ(store->GetInt(row.Key), row.Read);
+        EXPECT_TRUE(store->HasKey(row.Key));
+        if (row.Reported == nullptr)
+        {
+            EXPECT_TRUE(capture.Errors().empty());
+            continue;
+        }
+        ASSERT_EQ(capture.Errors().size(), 1u) << "one line however often the key is read";
+        const std::string line = capture.Errors()[0];
+        EXPECT_NE(line.find(std::string(" ") + row.Reported + " "), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string("\"") + row.Key + "\""), std::string::npos) << line;
+        EXPECT_NE(line.find(std::to_string(row.Read)), std::string::npos) << line;
+    }
+
+    capture.Clear();
+    auto listed = SqliteStore::ListEntries(folder.Path());
+    ASSERT_TRUE(listed) << listed.Error();
+    EXPECT_EQ(listed.Value(),
+              (Entries{{"APP_LAUNCHES", INT_MIN}, {"BEST_SCORE", INT_MAX}, {"COINS", INT_MIN}, {"LEVEL", INT_MAX}}));
+    EXPECT_EQ(capture.Errors().size(), 2u) << "the listing reports the two wide values too";
+}
+
+TEST(SqliteStoreListing, ListsEveryKeyInOrderWithoutCreatingAnything)
+{
+    TempFolder folder;
+    auto nothing = SqliteStore::ListEntries(folder.Path());
+    ASSERT_TRUE(nothing) << nothing.Error();
+    EXPECT_TRUE(nothing.Value().empty());
+    EXPECT_TRUE(folder.EntriesStartingWith("prefs.db").empty()) << "listing creates no store";
+
+    {
+        auto store = OpenStore(folder.Path());
+        store->SetInt("LEVEL", 4);
+        store->SetInt("COINS", 250);
+        // Listed while the game holds the store open, its writes still in the log.
+        auto listed = SqliteStore::ListEntries(folder.Path());
+        ASSERT_TRUE(listed) << listed.Error();
+        EXPECT_EQ(listed.Value(), (Entries{{"COINS", 250}, {"LEVEL", 4}}));
+    }
+    TestFiles::WriteBytes(folder.Path() / "prefs.db", "");
+    auto empty = SqliteStore::ListEntries(folder.Path());
+    ASSERT_TRUE(empty) << empty.Error();
+    EXPECT_TRUE(empty.Value().empty()) << "an empty file is a store with nothing in it yet";
+}
+
+TEST(SqliteStoreListing, ADamagedOrForeignFileIsReportedAndLeftAsItIs)
+{
+    for (const UnusableFile& testCase : UnusableFiles)
+    {
+        SCOPED_TRACE(testCase.Name);
+        TempFolder folder;
+        const std::filesystem::path file = folder.Path() / "prefs.db";
+        testCase.Write(file);
+        const std::string original = TestFiles::ReadBytes(file);
+
+        auto listed = SqliteStore::ListEntries(folder.Path());
+        ASSERT_FALSE(listed);
+        EXPECT_EQ(listed.Error().rfind("The store file " + file.string() + " ", 0), 0u) << listed.Error();
+        EXPECT_NE(listed.Error().find("left it as it is"), std::string::npos) << listed.Error();
+        EXPECT_EQ(listed.Error().find('\n'), std::string::npos) << listed.Error();
+        EXPECT_TRUE(TestFiles::ReadBytes(file) == original) << "the file was changed";
+        EXPECT_TRUE(folder.EntriesStartingWith("prefs.db.damaged-").empty()) << "the file was moved";
+    }
 }

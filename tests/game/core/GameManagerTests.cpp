@@ -4,7 +4,10 @@
 #include "engine/core/DevelopmentBuild.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
 #include "game/gameplay/Ball.h"
+#include "game/gameplay/Pin.h"
+#include "game/gameplay/PinGroup.h"
 #include "game/level/FinalChunk.h"
 #include "game/level/LevelSequence.h"
 #include "game/level/RoadManager.h"
@@ -13,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,19 @@ private:
     std::shared_ptr<GorvoGameKit::Core::Observer<GameState>> _game;
     std::shared_ptr<GorvoGameKit::Core::Observer<FinalStageState>> _final;
 };
+
+// A group of that many pins in the running scene; it reports itself to the controller at its first frame.
+void AddPinGroup(int pins)
+{
+    GameObject& group = GameObject::Create("Group");
+    for (int i = 0; i < pins; ++i)
+    {
+        GameObject& member = Engine::Current().ActiveScene().CreateObject("Pin", &group.GetTransform());
+        member.AddComponent<RigidBody>().SetIsKinematic(true);
+        member.AddComponent<Pin>();
+    }
+    group.AddComponent<PinGroup>();
+}
 
 TEST(GameManagerTest, AFreshInstallBuildsTheFirstLevelAndEndsInMenuWithAZeroScore)
 {
@@ -137,6 +154,7 @@ TEST(GameManagerTest, KnockedDownPinsAddPointsAndPlayTheKnockDownPattern)
     GameSceneRig rig;
     rig.Frames(1);
     GameManager& manager = rig.Manager();
+    Pin pin; // outside the scene: the controller does not look at the pin it is told of
     std::vector<GameScore> published;
     auto observer = manager.PointsSubject().Subscribe([&](const GameScore& score) { published.push_back(score); });
     published.clear();
@@ -152,7 +170,7 @@ TEST(GameManagerTest, KnockedDownPinsAddPointsAndPlayTheKnockDownPattern)
     for (const Row& row : rows)
     {
         rig.Content->GameSettings().BallHitPinPoints = row.Points;
-        manager.OnEventPinKnockedDown(nullptr);
+        manager.OnEventPinKnockedDown(pin);
         EXPECT_EQ(published, row.Published) << row.Points;
         EXPECT_EQ(rig.HapticDevice.Calls(), std::vector<std::string>{HeavyImpact});
         published.clear();
@@ -167,7 +185,8 @@ TEST(GameManagerTest, InitialisedPinGroupsAddToTheTotalAndResetTheScore)
     GameSceneRig rig;
     rig.Frames(1);
     GameManager& manager = rig.Manager();
-    manager.OnEventPinKnockedDown(nullptr);
+    Pin pin; // outside the scene: the controller does not look at the pin it is told of
+    manager.OnEventPinKnockedDown(pin);
     ASSERT_EQ(manager.Points(), (GameScore{0, 10}));
     int zeroScores = 0;
     auto observer = manager.PointsSubject().Subscribe(
@@ -175,11 +194,13 @@ TEST(GameManagerTest, InitialisedPinGroupsAddToTheTotalAndResetTheScore)
             zeroScores += score == GameScore{0, 0} ? 1 : 0;
         });
 
+    const int shipped = manager.TotalPinCount();
     for (int pins : {10, 6, 2})
     {
-        manager.OnEventPinGroupInitialized(pins);
+        AddPinGroup(pins);
     }
-    EXPECT_EQ(manager.TotalPinCount(), 18);
+    rig.Frames(1);
+    EXPECT_EQ(manager.TotalPinCount(), shipped + 18);
     EXPECT_EQ(zeroScores, 3);
     EXPECT_EQ(manager.Points(), (GameScore{0, 0})) << "a group that initialises after a score sets it back";
     observer->Dispose();
@@ -295,9 +316,10 @@ TEST(GameManagerTest, CompletingPaysTheCoinsAndKeepsTheBetterBestScore)
             });
         rig.Frames(1);
         GameManager& manager = rig.Manager();
+        Pin fallen; // outside the scene: the controller does not look at the pin it is told of
         for (int pin = 0; pin < row.Points / 10; ++pin)
         {
-            manager.OnEventPinKnockedDown(nullptr);
+            manager.OnEventPinKnockedDown(fallen);
         }
         ASSERT_EQ(manager.Points().CurrentPoints, row.Points);
         StateRecorder recorder(manager);
@@ -342,6 +364,51 @@ TEST(GameManagerTest, NextLevelStoresTheNextIndexAndRetryKeepsItBothReloading)
         EXPECT_EQ(rig.Manager().GameState(), GameState::Menu) << "a fresh controller started the level again";
         EXPECT_EQ(Services::Instance()->GetGameObject().GetScene().FindFirst<RoadManager>(),
                   Services::Instance()->RoadManager());
+    }
+}
+
+TEST(GameManagerTest, BalanceScoreAndLevelStopAtThe32BitLimitsInsteadOfWrappingRound)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    // columns: stored balance, CoinsPerLevel, balance after completing the level
+    const int coinRows[][3] = {{Max - 3, 10, Max}, {Max, 1, Max}, {Max - 10, 10, Max}, {Min + 5, -10, Min}};
+    for (const auto& [stored, perLevel, after] : coinRows)
+    {
+        GameSceneRig rig([&](PersistentStore& store) { store.SetInt("COINS", stored); });
+        rig.Content->GameSettings().CoinsPerLevel = perLevel;
+        rig.Frames(1);
+        rig.Manager().LevelCompleted();
+        EXPECT_EQ(rig.Store.GetInt("COINS"), after) << stored << " + " << perLevel;
+        EXPECT_EQ(CacheManager::Coins(), after);
+    }
+    {
+        GameSceneRig rig([](PersistentStore& store) { store.SetInt("LEVEL", Max); });
+        rig.Frames(1);
+        rig.Manager().NextLevel();
+        EXPECT_EQ(rig.Store.GetInt("LEVEL"), Max);
+    }
+    // columns: BallHitPinPoints, scores published by two knocked-down pins
+    struct PointRow
+    {
+        int PerPin;
+        std::vector<GameScore> Published;
+    };
+    const PointRow pointRows[] = {{Max, {{0, Max}, {Max, Max}}}, {Min, {{0, Min}, {Min, Min}}}};
+    for (const PointRow& row : pointRows)
+    {
+        GameSceneRig rig;
+        rig.Content->GameSettings().BallHitPinPoints = row.PerPin;
+        rig.Frames(1);
+        std::vector<GameScore> published;
+        auto observer =
+            rig.Manager().PointsSubject().Subscribe([&](const GameScore& score) { published.push_back(score); });
+        published.clear();
+        Pin pin;
+        rig.Manager().OnEventPinKnockedDown(pin);
+        rig.Manager().OnEventPinKnockedDown(pin);
+        EXPECT_EQ(published, row.Published) << row.PerPin;
+        observer->Dispose();
     }
 }
 } // namespace

@@ -44,6 +44,30 @@ TEST_F(ContentValidatorTest, ReportsEveryBadFileOnceAndLeavesOtherReadersFilesAl
     EXPECT_EQ(Resources::Root(), root) << "the resource folder is put back";
 }
 
+TEST_F(ContentValidatorTest, FilesThatOnceEndedTheCheckAreReportedLikeAnyOther)
+{
+    ContentFolder folder;
+    WriteValidContent(folder);
+    folder.Write("Settings/GameSettings", R"({"BallSpeed": 1e309})");
+    std::string deep;
+    for (int i = 0; i < 10000; ++i)
+    {
+        deep += R"({"children": [)";
+    }
+    deep += "{}";
+    for (int i = 0; i < 10000; ++i)
+    {
+        deep += "]}";
+    }
+    folder.Write("Parts/Deep", deep);
+    folder.Write("Chunks/Middle", ContentFolder::FloorChunk(20) + std::string("\0{}", 3));
+
+    EXPECT_THAT(ContentValidator::Validate(folder.Root()),
+                UnorderedElementsAre(HasSubstr("GameSettings.json: line 1, column 15: not valid JSON: number overflow"),
+                                     HasSubstr("Deep.json: line 1, column 7169: arrays and objects nest deeper"),
+                                     HasSubstr("Middle.json: line 2, column 165: not valid JSON: a NUL byte")));
+}
+
 TEST_F(ContentValidatorTest, AMissingFolderIsOneMessage)
 {
     EXPECT_THAT(ContentValidator::Validate("/nonexistent/pinroll-content"),

@@ -78,6 +78,12 @@ TEST_F(GameContentTest, EachKindOfErrorStopsTheLoadWithOneMessageNamingFilePlace
          "GameSettings.json: /VictoryEffectTemplate: template \"Effects/Nowhere\" could not be loaded"},
         {"Settings/GameSettings", R"([1])", "GameSettings.json: /: expected an object, found [1]"},
         {"Settings/GameSettings", R"({"BallSpeed": })", "GameSettings.json: line 1, column 15: not valid JSON"},
+        {"Settings/GameSettings", R"({"BallSpeed": 1e309})",
+         "GameSettings.json: line 1, column 15: not valid JSON: number overflow parsing '1e309'"},
+        {"Settings/GameSettings", R"({"BallSpeed": 1e39})",
+         "GameSettings.json: /BallSpeed: expected a number from -3.4e38 to 3.4e38, found 1e+39"},
+        {"Settings/GameSettings", std::string("{}\0{\"BallSpeed\": 2}", 19),
+         "GameSettings.json: line 1, column 3: not valid JSON: a NUL byte"},
         {"Settings/DebugSettings", R"({"DebugLevel": 3})",
          "DebugSettings.json: /DebugLevel: expected the resource path of a level sequence or null, found 3"},
         {"Settings/DebugSettings", R"({"DebugLevel": "Levels/Missing"})",
@@ -112,8 +118,8 @@ TEST_F(GameContentTest, EachKindOfErrorStopsTheLoadWithOneMessageNamingFilePlace
              [{"type": "FinalChunk", "_ballPosition": "Area"}, {"type": "BoxCollider"}]}]})",
          "One.json: /finishChunk: the finish chunk template \"Chunks/Finish\" has no active object tagged \"Final\""},
         {"Rigs/Ball", R"({"name": "Ball"})", "Ball.json: /: expected a Ball component at the template's root"},
-        {"Rigs/Camera", R"({"components": [{"type": "Camera"}]})",
-         "Camera.json: /components/0/type: unknown component \"Camera\""},
+        {"Rigs/Camera", R"({"components": [{"type": "Kamera"}]})",
+         "Camera.json: /components/0/type: unknown component \"Kamera\""},
     };
     for (const Row& row : rows)
     {

@@ -1,14 +1,17 @@
 #include "kit/core/ArrayExtensions.h"
+#include "kit/core/CollectionModifiedError.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+using namespace GorvoGameKit::Core;
 using namespace GorvoGameKit::Extensions;
 
 TEST(ArrayExtensionsTests, FilterMapAndFlatMapKeepTheOrder)
@@ -100,4 +103,60 @@ TEST(ArrayExtensionsTests, EmptinessOfPresentAndAbsentArrays)
     EXPECT_TRUE(ArrayExtensions::IsNotNullAndNotEmpty(&filled));
     EXPECT_TRUE(ArrayExtensions::IsEmpty(empty));
     EXPECT_TRUE(ArrayExtensions::IsNotEmpty(filled));
+}
+
+TEST(ArrayExtensionsTests, CallbackThatResizesAVectorUsedAsAnArrayFailsTheWalk)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(const std::vector<int>&, const std::function<void()>&)> Walk;
+    };
+    // name, a walk whose callback runs the given change on the array
+    const Case cases[] = {
+        {"Filter",
+         [](const std::vector<int>& a, const std::function<void()>& change)
+         {
+             ArrayExtensions::Filter(a, [&](int) { return change(), true; });
+         }},
+        {"Map",
+         [](const std::vector<int>& a, const std::function<void()>& change)
+         {
+             ArrayExtensions::Map(a, [&](int value) { return change(), value; });
+         }},
+        {"FlatMap",
+         [](const std::vector<int>& a, const std::function<void()>& change)
+         {
+             ArrayExtensions::FlatMap(a, [&](int value) { return change(), std::to_string(value); });
+         }},
+        {"ForEach",
+         [](const std::vector<int>& a, const std::function<void()>& change)
+         {
+             ArrayExtensions::ForEach(a, [&](int) { change(); });
+         }},
+        {"First(ifLambda)",
+         [](const std::vector<int>& a, const std::function<void()>& change)
+         {
+             ArrayExtensions::First(a, [&](int) { return change(), false; });
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::vector<int> growing{1, 2, 3};
+        growing.shrink_to_fit();
+        int changes = 0;
+        // Growing past the capacity moves the storage: the walk must not go on over the old one.
+        EXPECT_THROW(c.Walk(growing,
+                            [&]
+                            {
+                                ++changes;
+                                growing.push_back(9);
+                            }),
+                     CollectionModifiedError);
+        EXPECT_EQ(changes, 1);
+
+        std::vector<int> shrinking{1, 2, 3};
+        EXPECT_THROW(c.Walk(shrinking, [&] { shrinking.clear(); }), CollectionModifiedError);
+    }
 }

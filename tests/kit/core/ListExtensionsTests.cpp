@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace GorvoGameKit::Core;
@@ -125,6 +126,24 @@ TEST(ListExtensionsTests, CallbackThatResizesTheListFailsTheWalk)
         std::vector<int> shrinking{1, 2, 3};
         EXPECT_THROW(c.Walk(shrinking, [&] { shrinking.pop_back(); }), CollectionModifiedError);
     }
+}
+
+TEST(ListExtensionsTests, AddAndRemoveInOneCallbackKeepTheCountAndTheWalkGoesOnOverTheNewList)
+{
+    // A std::vector keeps no record of its changes: only the count tells, so this is the documented blind spot.
+    std::vector<int> list{1, 2, 3};
+    bool changed = false;
+    const std::vector<int> mapped = ListExtensions::Map(list,
+                                                        [&](int value)
+                                                        {
+                                                            if (!std::exchange(changed, true))
+                                                            {
+                                                                list.erase(list.begin());
+                                                                list.push_back(9);
+                                                            }
+                                                            return value;
+                                                        });
+    EXPECT_EQ(mapped, (std::vector<int>{1, 3, 9}));
 }
 
 TEST(ListExtensionsTests, EmptinessOfPresentAndAbsentLists)

@@ -409,3 +409,74 @@ TEST(SubjectTests, NestedSubmitReachesEveryoneBeforeTheOuterWalkGoesOn)
         EXPECT_EQ(subject.Value(), 2);
     }
 }
+
+TEST(SubjectTests, ACallbackMayDestroyItsSubject)
+{
+    struct Flavour
+    {
+        const char* Name;
+        std::function<std::unique_ptr<Subject<int>>()> Make;
+    };
+    // each holds one stored value (1), so that a new subscriber gets a replay
+    const Flavour flavours[] = {
+        {"behaviour subject",
+         []
+         {
+             return std::make_unique<BehaviorSubject<int>>(1);
+         }},
+        {"publish subject",
+         []
+         {
+             auto subject = std::make_unique<PublishSubject<int>>(2);
+             subject->Submit(1);
+             return subject;
+         }},
+    };
+    for (const Flavour& flavour : flavours)
+    {
+        SCOPED_TRACE(flavour.Name);
+        {
+            SCOPED_TRACE("while completing");
+            std::unique_ptr<Subject<int>> subject = flavour.Make();
+            CallLog log;
+            auto first = subject->Subscribe([](int) {}, [&] { subject.reset(); });
+            auto second = subject->Subscribe([](int) {}, log.Done("B"));
+            subject->Complete();
+            EXPECT_EQ(log.Calls, (std::vector<std::string>{"Bdone"})) << "the walk finishes over its observers";
+            EXPECT_EQ(first->Parent(), nullptr);
+            second->Dispose();
+        }
+        {
+            SCOPED_TRACE("while submitting");
+            std::unique_ptr<Subject<int>> subject = flavour.Make();
+            CallLog log;
+            std::shared_ptr<Observer<int>> first;
+            first = subject->Subscribe(
+                [&](int value)
+                {
+                    if (value == 5)
+                    {
+                        first.reset(); // the subscriber lets go of its observer too
+                        subject.reset();
+                    }
+                });
+            auto second = subject->Subscribe(log.Update("B"));
+            subject->Submit(5);
+            EXPECT_EQ(log.Calls, (std::vector<std::string>{"B1", "B5"}));
+        }
+        {
+            SCOPED_TRACE("while replaying to a new subscriber");
+            std::unique_ptr<Subject<int>> subject = flavour.Make();
+            int replayed = 0;
+            auto observer = subject->Subscribe(
+                [&](int)
+                {
+                    ++replayed;
+                    subject.reset();
+                });
+            EXPECT_EQ(replayed, 1);
+            EXPECT_EQ(observer->Parent(), nullptr);
+            observer->Dispose();
+        }
+    }
+}

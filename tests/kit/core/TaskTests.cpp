@@ -1,10 +1,15 @@
 #include "kit/core/FrameYield.h"
+#include "kit/core/LazyData.h"
+#include "kit/core/SceneSingletonComponent.h"
 #include "kit/core/Task.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace GorvoGameKit::Core;
@@ -26,6 +31,161 @@ Task<int> FailAfterAFrame()
 {
     co_await FrameYield{};
     throw std::runtime_error("backend gone");
+}
+
+struct Host : ComponentOf<Host>
+{
+};
+
+struct Late : SceneSingletonComponent<Late>
+{
+};
+
+// Sets its flag when the frame that holds it is destroyed.
+struct EndGuard
+{
+    bool& Ended;
+    ~EndGuard() { Ended = true; }
+};
+
+Task<int> WaitUntil(const bool& release, bool& ended)
+{
+    const EndGuard guard{ended};
+    while (!release)
+    {
+        co_await FrameYield{};
+    }
+    co_return 9;
+}
+
+class RoutineAwaitingTask : public ::testing::Test
+{
+protected:
+    RoutineAwaitingTask()
+    {
+        _engine->LoadScene([](Scene& scene) { scene.CreateObject("Host").AddComponent<Host>(); });
+        _engine->Frame(Frame);
+    }
+
+    Host& TheHost() { return *_engine->ActiveScene().FindFirst<Host>(); }
+
+    std::unique_ptr<Engine> _engine = std::make_unique<Engine>();
+};
+
+TEST_F(RoutineAwaitingTask, SleepsUntilTheTaskCompletesAndResumesOnceWithItsResult)
+{
+    std::vector<std::int64_t> stepFrames;
+    Late* found = nullptr;
+    int loaded = 0;
+    auto routine = [&]() -> Routine
+    {
+        stepFrames.push_back(Time::FrameCount());
+        found = co_await Late::AwaitInstance();
+        stepFrames.push_back(Time::FrameCount());
+        loaded = co_await LazyData<int>::Data(4).AwaitDataOrNull(); // completed already: no sleep
+        co_await FrameYield{};
+        stepFrames.push_back(Time::FrameCount());
+    };
+    TheHost().StartRoutine(routine());
+    _engine->RunFrames(5, Frame);
+    EXPECT_EQ(stepFrames.size(), 1u) << "asleep while there is no instance";
+    EXPECT_EQ(found, nullptr);
+
+    Late& late = GameObject::Create("Late").AddComponent<Late>();
+    _engine->RunFrames(5, Frame);
+    ASSERT_EQ(stepFrames.size(), 3u) << "resumed exactly once by the task, then once by the frame yield";
+    EXPECT_EQ(found, &late);
+    EXPECT_EQ(loaded, 4);
+    EXPECT_EQ(stepFrames[2], stepFrames[1] + 1);
+}
+
+TEST_F(RoutineAwaitingTask, EndingTheRoutineWhileItWaitsEndsTheTasksItWaitsFor)
+{
+    struct Row
+    {
+        const char* Name;
+        std::function<void(RoutineHandle&)> End;
+    };
+    // how the routine ends while it waits
+    const Row rows[] = {
+        {"its object is destroyed",
+         [this](RoutineHandle&)
+         {
+             GameObject::Destroy(TheHost().GetGameObject());
+         }},
+        {"it is stopped",
+         [](RoutineHandle& handle)
+         {
+             handle.Stop();
+         }},
+        {"the scene reloads",
+         [this](RoutineHandle&)
+         {
+             _engine->RequestSceneReload();
+         }},
+        {"the engine ends",
+         [this](RoutineHandle&)
+         {
+             _engine.reset();
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        _engine.reset(); // engines nest: the old one goes before the new one becomes current
+        _engine = std::make_unique<Engine>();
+        _engine->LoadScene([](Scene& scene) { scene.CreateObject("Host").AddComponent<Host>(); });
+        bool release = false;
+        bool innerEnded = false;
+        bool outerEnded = false;
+        bool resumed = false;
+        Task<int> inner = WaitUntil(release, innerEnded);
+        auto outer = [&]() -> Task<int>
+        {
+            const EndGuard guard{outerEnded};
+            co_return co_await inner + 1;
+        };
+        auto routine = [&](Task<int> awaited) -> Routine
+        {
+            co_await awaited;
+            resumed = true;
+        };
+        RoutineHandle handle = TheHost().StartRoutine(routine(outer()));
+        _engine->RunFrames(2, Frame);
+        ASSERT_FALSE(innerEnded);
+
+        row.End(handle);
+        if (_engine)
+        {
+            _engine->Frame(Frame);
+        }
+        EXPECT_TRUE(outerEnded) << "the awaited task ended with the routine";
+        EXPECT_TRUE(innerEnded) << "and so did the task it awaited";
+        EXPECT_TRUE(inner.IsFaulted()) << "a view of an ended task sees it failed";
+        release = true;
+        if (_engine)
+        {
+            _engine->RunFrames(3, Frame);
+        }
+        EXPECT_FALSE(resumed);
+    }
+}
+
+TEST_F(RoutineAwaitingTask, AWaitForASingletonOutlivesTheDestroyedRoutine)
+{
+    bool resumed = false;
+    auto routine = [&]() -> Routine
+    {
+        Late* late = co_await Late::AwaitInstance();
+        resumed = late != nullptr;
+    };
+    TheHost().StartRoutine(routine());
+    _engine->Frame(Frame);
+    GameObject::Destroy(TheHost().GetGameObject());
+    _engine->Frame(Frame);
+    GameObject::Create("Late").AddComponent<Late>();
+    _engine->RunFrames(3, Frame);
+    EXPECT_FALSE(resumed) << "nothing resumes the freed routine";
 }
 
 TEST(Task, WaitsResumeOncePerFrameAndChain)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/animation/Particle.h"
+#include "engine/core/FieldSet.h"
+#include "engine/core/GameObject.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Emits and moves simple particles while its object is active in the hierarchy: RateOverTime particles per second
+// of game time while playing, BurstCount at once when playing starts, each leaving the object's world position along
+// Direction (a local axis) within SpreadAngle degrees at StartSpeed, pulled down by GravityModifier times standard
+// gravity, and dying after StartLifetime seconds. Particles live in world space, so they stay behind a moving
+// emitter. Room for MaxParticles is made once; at that count further emission is dropped.
+//
+// Deactivating the object stops it and clears its particles; with PlayOnAwake it plays again each time the object
+// becomes active.
+class ParticleSystem : public ComponentOf<ParticleSystem>
+{
+public:
+    bool PlayOnAwake = true;
+    float RateOverTime = 10.0f;
+    int BurstCount = 0;
+    float StartLifetime = 1.0f;
+    float StartSpeed = 1.0f;
+    Vector3 Direction{0.0f, 1.0f, 0.0f};
+    float SpreadAngle = 0.0f;
+    float StartSize = 0.1f;
+    Vector4 StartColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float GravityModifier = 0.0f;
+    int MaxParticles = 100;
+
+    // Starts emitting (with the burst); does nothing while already playing.
+    void Play();
+    // Stops emitting; live particles run out their lifetimes.
+    void Stop() { _playing = false; }
+    // Removes every live particle.
+    void Clear() { _particles.clear(); }
+    // Emits count particles now, playing or not.
+    void Emit(int count);
+    bool IsPlaying() const { return _playing; }
+
+    // The live particles, for drawing; valid until the next frame's simulation.
+    std::span<const Particle> Particles() const { return _particles; }
+    int ParticleCount() const { return static_cast<int>(_particles.size()); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+    static void Describe(FieldSet<ParticleSystem>& fields);
+
+private:
+    // Uniform in [0, 1) from the system's own generator, so that particles leave the game's random draws alone.
+    float NextRandom();
+    Vector3 EmissionVelocity();
+
+    std::vector<Particle> _particles;
+    double _emissionDue = 0.0;
+    bool _playing = false;
+    std::uint32_t _random = 1;
+};

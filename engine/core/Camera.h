@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/FieldSet.h"
+#include "engine/core/GameObject.h"
+
+// A perspective view of the scene from its object's world position and rotation: it looks along the object's forward
+// axis (+z) with the object's up axis (+y) up. The renderer draws through the first active camera of the scene.
+class Camera : public ComponentOf<Camera>
+{
+public:
+    // The vertical field of view in degrees; the horizontal one follows from the screen's shape.
+    float FieldOfView = 60.0f;
+    // Distances from the camera between which things are drawn.
+    float NearClipPlane = 0.1f;
+    float FarClipPlane = 200.0f;
+
+    // World space to OpenGL's view space, where the camera looks down -z with +x to the right and +y up (the
+    // world's +z forward becomes -z). The object's scale plays no part.
+    Matrix4 ViewMatrix() const;
+    // View space to clip space for a screen of that width divided by its height. Settings out of range (a field of
+    // view outside 1..179 degrees, a near plane at or behind the camera, a far plane not beyond the near one) are
+    // brought into range rather than giving a broken picture.
+    Matrix4 ProjectionMatrix(float aspect) const;
+
+    static void Describe(FieldSet<Camera>& fields);
+};

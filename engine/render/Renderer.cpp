@@ -1,0 +1,50 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/UiRenderer.h"
+
+#include <epoxy/gl.h>
+
+Result<std::unique_ptr<Renderer>> Renderer::Create(const std::filesystem::path& font)
+{
+    // OpenGL ES wants a default float precision in fragment shaders; desktop GLSL 3.30 takes the same text.
+    const char* versionLine = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es\nprecision highp float;";
+    Result<std::unique_ptr<SceneRenderer>> scene = SceneRenderer::Create(versionLine);
+    if (!scene)
+    {
+        return Result<std::unique_ptr<Renderer>>::Failure(scene.Error());
+    }
+    Result<std::unique_ptr<UiRenderer>> ui = UiRenderer::Create(versionLine, font);
+    if (!ui)
+    {
+        return Result<std::unique_ptr<Renderer>>::Failure(ui.Error());
+    }
+    return std::unique_ptr<Renderer>(new Renderer(std::move(scene.Value()), std::move(ui.Value())));
+}
+
+Renderer::Renderer(std::unique_ptr<SceneRenderer> scene, std::unique_ptr<UiRenderer> ui)
+    : _scene(std::move(scene)), _ui(std::move(ui))
+{
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Render(const Scene& scene, int width, int height)
+{
+    _lastFrame = {};
+    _ui->Build(scene, width, height);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(ClearColor.x, ClearColor.y, ClearColor.z, ClearColor.w);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _ui->DrawBehind(_lastFrame);
+    if (const Camera* camera = scene.FindFirst<Camera>())
+    {
+        _scene->Render(scene, *camera, height > 0 ? float(width) / float(height) : 1.0f, _lastFrame);
+    }
+    _ui->DrawOver(_lastFrame);
+}

@@ -1,0 +1,55 @@
+#include "engine/ui/RectLayout.h"
+
+#include "engine/ui/Canvas.h"
+
+Rect RectLayout::PixelRectOf(const GameObject& object)
+{
+    if (object.GetComponent<Canvas>())
+    {
+        return Canvas::ScreenRect();
+    }
+    const Transform* parent = object.GetTransform().Parent();
+    const Rect parentRect = parent ? PixelRectOf(parent->GetGameObject()) : Canvas::ScreenRect();
+    const RectLayout* layout = object.GetComponent<RectLayout>();
+    return layout ? layout->Place(parentRect) : parentRect;
+}
+
+Rect RectLayout::Place(const Rect& parent) const
+{
+    const float scale = Canvas::ScaleFactor();
+    const Vector2 origin(parent.X, parent.Y);
+    const Vector2 extent(parent.Width, parent.Height);
+    const Vector2 anchorLow = origin + AnchorMin * extent;
+    const Vector2 anchorHigh = origin + AnchorMax * extent;
+    const Vector2 size = anchorHigh - anchorLow + SizeDelta * scale;
+    const Vector2 pivot = anchorLow + (anchorHigh - anchorLow) * Pivot + AnchoredPosition * scale;
+    const Vector2 low = pivot - size * Pivot;
+    return Rect{low.x, low.y, size.x, size.y};
+}
+
+Vector2 RectLayout::Size() const
+{
+    const Rect rect = PixelRect();
+    const float scale = Canvas::ScaleFactor();
+    return scale > 0.0f ? Vector2(rect.Width, rect.Height) / scale : Vector2(0.0f);
+}
+
+Vector2 RectLayout::ScreenPosition() const
+{
+    const Rect rect = PixelRect();
+    return Vector2(rect.X, rect.Y) + Vector2(rect.Width, rect.Height) * Pivot;
+}
+
+bool RectLayout::Contains(const Rect& rect, const Vector2& point)
+{
+    return point.x >= rect.X && point.x < rect.X + rect.Width && point.y >= rect.Y && point.y < rect.Y + rect.Height;
+}
+
+void RectLayout::Describe(FieldSet<RectLayout>& fields)
+{
+    fields.Field("AnchorMin", &RectLayout::AnchorMin);
+    fields.Field("AnchorMax", &RectLayout::AnchorMax);
+    fields.Field("Pivot", &RectLayout::Pivot);
+    fields.Field("AnchoredPosition", &RectLayout::AnchoredPosition);
+    fields.Field("SizeDelta", &RectLayout::SizeDelta);
+}

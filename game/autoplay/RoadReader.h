@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/core/MathTypes.h"
+#include "engine/core/WeakRef.h"
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class BoxCollider;
+class GameObject;
+
+// What the built-in player sees of the road: the pin groups with the perfect spot it aims at, and the gutters and
+// holes it must keep clear of. It reads the placed road once, then answers every frame where the ball should be
+// going. Moving hazards (patrols) are followed from frame to frame.
+class RoadReader
+{
+public:
+    // How well the player reads the road.
+    struct Sight
+    {
+        // Seconds of travel ahead in which hazards are noticed; 0 notices none.
+        float HazardSeconds = 1.0f;
+        // Clearance kept between the ball's edge and a hazard, world units.
+        float Clearance = 0.08f;
+        // How fast the player moves the ball sideways, units per second: a hazard closer than the time to get past
+        // it cannot be crossed.
+        float LateralSpeed = 3.0f;
+    };
+
+    // Collects the targets and hazards below the road root; aimError is asked once per pin group, in hierarchy order,
+    // for an offset added to its aim. Keeps the storage of the previous road.
+    void Read(const GameObject& roadRoot, const std::function<float()>& aimError);
+    int TargetCount() const { return static_cast<int>(_targets.size()); }
+
+    // The x the ball should steer to now: the aim of the next pin group ahead (the road's centre when none), moved to
+    // the nearest clear x when the hazards noticed ahead block it. limit is the steering range (|x| <= limit).
+    float SteerX(const Vector3& ball, float ballRadius, float speedZ, float limit, const Sight& sight, double time);
+
+private:
+    struct Target
+    {
+        float AimX;
+        float AimZ;
+    };
+
+    struct Hazard
+    {
+        WeakRef<BoxCollider> Volume;
+        // The sideways motion seen between the last two frames.
+        float LastCentreX = 0.0f;
+        double LastTime = -1.0;
+        float VelocityX = 0.0f;
+    };
+
+    // The x range a hazard blocks, and the seconds until the ball reaches it.
+    struct Interval
+    {
+        float Min;
+        float Max;
+        float Arrival;
+    };
+
+    // Whether the ball can be at x once it reaches the blocked hazards, coming from where it is.
+    bool CanReach(float x, float from, float lateralSpeed) const;
+    // The reachable x nearest the wanted one, if any.
+    std::optional<float> NearestReachable(float wanted, float from, float limit, float lateralSpeed) const;
+
+    std::vector<Target> _targets;
+    std::vector<Hazard> _hazards;
+    // Scratch storage of every frame, sized at Read.
+    std::vector<Interval> _blocked;
+    // Hazards noticed ahead, by the z at which they begin.
+    std::vector<std::pair<float, Interval>> _ahead;
+};

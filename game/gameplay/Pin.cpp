@@ -1,0 +1,82 @@
+#include "game/gameplay/Pin.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Services.h"
+#include "game/gameplay/Ball.h"
+#include "game/gameplay/ThemeMeshes.h"
+#include "game/level/LevelSequence.h"
+#include "game/level/RoadManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float FallenBelowY = -1.0f;
+} // namespace
+
+void Pin::UpdateTheme(LevelTheme levelTheme)
+{
+    ThemeMeshes::Show(levelTheme, _normalMesh, _fruitMesh);
+}
+
+void Pin::Awake()
+{
+    _rigidBody = GetGameObject().GetComponent<RigidBody>();
+    if (!_rigidBody)
+    {
+        Log::Error("Pin \"{}\": no RigidBody on its object; nothing can push it over", GetGameObject().Name());
+    }
+}
+
+void Pin::Start()
+{
+    const ::RoadManager* roadManager = Services::Instance()->RoadManager();
+    if (const LevelSequence* level = roadManager ? roadManager->CurrentLevel() : nullptr)
+    {
+        UpdateTheme(level->theme);
+    }
+}
+
+void Pin::Update()
+{
+    if (!_checkForKnockDown)
+    {
+        return;
+    }
+    const Transform& transform = GetTransform();
+    const Vector3 up = transform.Up();
+    const float length = glm::length(up);
+    const float angle = length < 1e-15f ? 0.0f : std::acos(std::clamp(up.y / length, -1.0f, 1.0f)) * 57.29578f;
+    const bool down = std::abs(90.0f - angle) < Services::Instance()->GameSettings().PinKnockDownThresholdDegree ||
+                      transform.Position().y < FallenBelowY;
+    if (!down)
+    {
+        return;
+    }
+    _checkForKnockDown = false;
+    _knockedDown = true;
+    if (::GameManager* gameManager = Services::Instance()->GameManager())
+    {
+        gameManager->OnEventPinKnockedDown(*this);
+    }
+    OnPinKnockedDown.Invoke(*this);
+}
+
+void Pin::OnCollisionEnter(const Collision& collision)
+{
+    if (collision.OtherObject && collision.OtherObject->CompareTag(BallTag))
+    {
+        OnPinHitByBall.Invoke(PinHitByBallData{this, collision.OtherObject->GetComponent<Ball>()});
+    }
+}
+
+void Pin::Describe(FieldSet<Pin>& fields)
+{
+    fields.Field("_normalMesh", &Pin::_normalMesh);
+    fields.Field("_fruitMesh", &Pin::_fruitMesh);
+}

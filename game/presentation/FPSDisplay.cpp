@@ -1,0 +1,89 @@
+#include "game/presentation/FPSDisplay.h"
+
+#include "engine/animation/RecordFields.h"
+#include "engine/core/DevelopmentBuild.h"
+#include "game/core/DebugSettings.h"
+#include "game/core/Services.h"
+#include "game/presentation/AuthoringError.h"
+#include "game/presentation/FPSCounter.h"
+
+#include <algorithm>
+
+void FPSDisplay::Awake()
+{
+    fpsCounter = GetGameObject().GetComponent<FPSCounter>();
+}
+
+void FPSDisplay::Start()
+{
+    const Services* services = Services::Instance();
+    if (!DevelopmentBuild::IsOn() || !services || !services->DebugSettings().ShowFPS)
+    {
+        GetGameObject().SetActive(false);
+        return;
+    }
+    if (!fpsCounter)
+    {
+        AuthoringError::Report(*this, "FPSDisplay", "no FPSCounter on its object");
+    }
+    AuthoringError::CheckSet(highestFPSLabel, *this, "FPSDisplay", "highestFPSLabel");
+    AuthoringError::CheckSet(averageFPSLabel, *this, "FPSDisplay", "averageFPSLabel");
+    AuthoringError::CheckSet(lowestFPSLabel, *this, "FPSDisplay", "lowestFPSLabel");
+}
+
+void FPSDisplay::Update()
+{
+    const FPSCounter* counter = fpsCounter.Get();
+    if (!counter)
+    {
+        return;
+    }
+    Display(highestFPSLabel.Get(), counter->HighestFPS());
+    Display(averageFPSLabel.Get(), counter->AverageFPS());
+    Display(lowestFPSLabel.Get(), counter->LowestFPS());
+}
+
+void FPSDisplay::Display(Label* label, int fps) const
+{
+    if (!label)
+    {
+        return;
+    }
+    label->Text = StringsFrom00To99()[static_cast<std::size_t>(std::clamp(fps, 0, 99))];
+    for (const FPSColor& entry : coloring)
+    {
+        if (entry.minimumFPS <= fps)
+        {
+            label->Color = entry.color;
+            return;
+        }
+    }
+}
+
+const std::array<std::string, 100>& FPSDisplay::StringsFrom00To99()
+{
+    static const std::array<std::string, 100> strings = []
+    {
+        std::array<std::string, 100> filled;
+        for (std::size_t i = 0; i < filled.size(); ++i)
+        {
+            filled[i] = {char('0' + i / 10), char('0' + i % 10)};
+        }
+        return filled;
+    }();
+    return strings;
+}
+
+void FPSDisplay::FPSColor::Describe(FieldSet<FPSColor>& fields)
+{
+    fields.Field("color", &FPSColor::color);
+    fields.Field("minimumFPS", &FPSColor::minimumFPS);
+}
+
+void FPSDisplay::Describe(FieldSet<FPSDisplay>& fields)
+{
+    fields.Field("highestFPSLabel", &FPSDisplay::highestFPSLabel);
+    fields.Field("averageFPSLabel", &FPSDisplay::averageFPSLabel);
+    fields.Field("lowestFPSLabel", &FPSDisplay::lowestFPSLabel);
+    RecordFields::List(fields, "coloring", &FPSDisplay::coloring);
+}

@@ -1,0 +1,71 @@
+#include "game/presentation/LevelCompleted.h"
+
+#include "engine/ui/InputGroup.h"
+#include "game/presentation/AuthoringError.h"
+#include "game/presentation/LabelText.h"
+#include "game/presentation/LinearRoulette.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+constexpr std::string_view Kind = "LevelCompleted";
+} // namespace
+
+void LevelCompleted::Start()
+{
+    AuthoringError::CheckSet(canvasGroup, *this, Kind, "canvasGroup");
+    AuthoringError::CheckSet(standardCoinsText, *this, Kind, "standardCoinsText");
+    AuthoringError::CheckSet(standardCoinsButtonText, *this, Kind, "standardCoinsButtonText");
+    AuthoringError::CheckSet(winRewardCoinsText, *this, Kind, "winRewardCoinsText");
+    AuthoringError::CheckSet(winRewardCoinsMultiplierText, *this, Kind, "winRewardCoinsMultiplierText");
+    LabelText::Set(standardCoinsText.Get(), "{}", standardCoins);
+    LabelText::Set(standardCoinsButtonText.Get(), "{} is enough", standardCoins);
+    if (AuthoringError::CheckSet(roulette, *this, Kind, "roulette"))
+    {
+        roulette->StartPointer();
+    }
+}
+
+void LevelCompleted::Update()
+{
+    LabelText::Set(winRewardCoinsText.Get(), "{}", currentMoreRewardCoins());
+    LabelText::Set(winRewardCoinsMultiplierText.Get(), "X{}", roulette ? roulette->currentValue : 0);
+}
+
+void LevelCompleted::GetStandardCoins()
+{
+    onCompleteWithCoins.Invoke();
+}
+
+void LevelCompleted::ResetView()
+{
+    if (roulette)
+    {
+        roulette->StartPointer();
+    }
+    if (canvasGroup)
+    {
+        canvasGroup->Interactable = true;
+    }
+}
+
+int LevelCompleted::currentMoreRewardCoins() const
+{
+    const std::int64_t coins = std::int64_t{standardCoins} * (roulette ? roulette->currentValue : 0);
+    return static_cast<int>(std::clamp<std::int64_t>(coins, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+void LevelCompleted::Describe(FieldSet<LevelCompleted>& fields)
+{
+    fields.Field("canvasGroup", &LevelCompleted::canvasGroup);
+    fields.Field("roulette", &LevelCompleted::roulette);
+    fields.Field("standardCoinsText", &LevelCompleted::standardCoinsText);
+    fields.Field("standardCoinsButtonText", &LevelCompleted::standardCoinsButtonText);
+    fields.Field("winRewardCoinsText", &LevelCompleted::winRewardCoinsText);
+    fields.Field("winRewardCoinsMultiplierText", &LevelCompleted::winRewardCoinsMultiplierText);
+    fields.Field("standardCoins", &LevelCompleted::standardCoins);
+}

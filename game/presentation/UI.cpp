@@ -1,0 +1,322 @@
+#include "game/presentation/UI.h"
+
+#include "engine/core/DevelopmentBuild.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "game/core/CacheManager.h"
+#include "game/core/DebugSettings.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Services.h"
+#include "game/gameplay/GameplayTrace.h"
+#include "game/presentation/AuthoringError.h"
+#include "game/presentation/FinalUI.h"
+#include "game/presentation/LabelText.h"
+#include "game/presentation/UIFeedbackHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+constexpr std::string_view Kind = "UI";
+// Seconds of game time an emoticon effect lives.
+constexpr float EmoticonLifetime = 10.0f;
+
+GameManager* Manager()
+{
+    return Services::Instance()->GameManager();
+}
+
+// The registry's controller is fetched at the moment of the click: the scene may have been rebuilt since wiring.
+void WireButton(const WeakRef<Button>& button, const UI& owner, std::string_view field,
+                void (GameManager::*operation)())
+{
+    if (AuthoringError::CheckSet(button, owner, Kind, field))
+    {
+        button->OnClick.AddListener(
+            [operation]
+            {
+                if (GameManager* gameManager = Manager())
+                {
+                    (gameManager->*operation)();
+                }
+            });
+    }
+}
+} // namespace
+
+void UI::Start()
+{
+    _canvasList = {Loading, Menu, Game, Final, LevelCompleted, LevelPerfect, LevelFailed, DebugUI};
+    for (std::size_t i = 0; i < ScreenCount; ++i)
+    {
+        AuthoringError::CheckSet(_canvasList[i], *this, Kind, ScreenNames[i]);
+    }
+    _traceScreens = GetGameObject().GetScene().FindFirst<GameplayTrace>(true) != nullptr;
+
+    WireButton(_startLevelButton, *this, "_startLevelButton", &GameManager::StartLevel);
+    WireButton(_nextLevelButton, *this, "_nextLevelButton", &GameManager::NextLevel);
+    WireButton(_perfectNextLevelButton, *this, "_perfectNextLevelButton", &GameManager::NextLevel);
+    WireButton(_retryLevelButton, *this, "_retryLevelButton", &GameManager::RetryLevel);
+    WireButton(_levelCompletedRetryButton, *this, "_levelCompletedRetryButton", &GameManager::RetryLevel);
+    if (AuthoringError::CheckSet(_finalUI, *this, Kind, "_finalUI"))
+    {
+        _finalUI->OnFinalConfirmed().AddListener(
+            [self = WeakRef<UI>(this)](FinalMultiplier finalMultiplier)
+            {
+                if (self)
+                {
+                    self->HandleFinalButtonPressed(finalMultiplier);
+                }
+            });
+    }
+    AuthoringError::CheckSet(_gameSpawnParent, *this, Kind, "_gameSpawnParent");
+
+    GameManager* gameManager = Manager();
+    if (gameManager)
+    {
+        _gameStateObserver =
+            gameManager->GameStateSubject().Subscribe([this](const GameState& state) { BindGameState(state); });
+        _finalStageStateObserver = gameManager->FinalStageStateSubject().Subscribe(
+            [this](const FinalStageState& state) { BindFinalStageState(state); });
+    }
+    // The saved level counts from 0, the screen from 1.
+    LabelText::Set(_levelNumberText.Get(), "LEVEL {}", std::int64_t{CacheManager::GetLevel()} + 1);
+    if (!gameManager)
+    {
+        AuthoringError::Report(*this, Kind, "the scene has no GameManager; the screens and points stay as they are");
+        return;
+    }
+    UpdatePoints(gameManager->Points().CurrentPoints);
+    _pointsObserver = gameManager->PointsSubject().Subscribe([this](const GameScore& score)
+                                                             { PlayAddPointsAnimation(score); });
+    gameManager->OnPinsKnockDownResolved.AddListener(
+        [self = WeakRef<UI>(this)](PinKnockDownResult result)
+        {
+            if (self)
+            {
+                self->OnPinsKnockedDownResolved(result);
+            }
+        });
+}
+
+void UI::OnDestroy()
+{
+    if (_gameStateObserver)
+    {
+        _gameStateObserver->Dispose();
+        _gameStateObserver.reset();
+    }
+    if (_finalStageStateObserver)
+    {
+        _finalStageStateObserver->Dispose();
+        _finalStageStateObserver.reset();
+    }
+    if (_pointsObserver)
+    {
+        _pointsObserver->Dispose();
+        _pointsObserver.reset();
+    }
+}
+
+void UI::BindGameState(GameState state)
+{
+    switch (state)
+    {
+    case GameState::Empty:
+    case GameState::Final:
+        break;
+    case GameState::Loading:
+        ShowAtOnce({Loading});
+        break;
+    case GameState::Menu:
+        if (DevelopmentBuild::IsOn() && Services::Instance()->DebugSettings().UseDebugUI)
+        {
+            ShowAtOnce({Menu, DebugUI});
+        }
+        else
+        {
+            ShowAtOnce({Menu});
+        }
+        break;
+    case GameState::Game:
+        ShowAtOnce({Game});
+        break;
+    case GameState::LevelCompleted:
+    {
+        const GameManager* gameManager = Manager();
+        const bool perfect = gameManager && gameManager->Points().CurrentPoints == gameManager->TotalPinCount();
+        ShowAtOnce({perfect ? LevelPerfect : LevelCompleted});
+        break;
+    }
+    case GameState::LevelFailed:
+        UpdateCanvasVisibility({Game, LevelFailed}, Services::Instance()->GameSettings().DefeatDelay);
+        break;
+    }
+}
+
+void UI::BindFinalStageState(FinalStageState state)
+{
+    switch (state)
+    {
+    case FinalStageState::Empty:
+        break;
+    case FinalStageState::Positioning:
+    case FinalStageState::Shooting:
+        ShowAtOnce({Game});
+        break;
+    case FinalStageState::User:
+        ShowAtOnce({Game, Final});
+        break;
+    }
+}
+
+void UI::ShowAtOnce(const ScreenList& toShow)
+{
+    ResetCanvasVisibilityRoutine();
+    UpdateCanvasVisibilityImmediately(toShow);
+}
+
+void UI::UpdateCanvasVisibility(const ScreenList& toShow, float delay)
+{
+    ResetCanvasVisibilityRoutine();
+    if (delay == 0.0f)
+    {
+        UpdateCanvasVisibilityImmediately(toShow);
+        return;
+    }
+    _updateCanvasRoutine = StartRoutine(delay, [this, toShow] { UpdateCanvasVisibilityImmediately(toShow); });
+}
+
+void UI::UpdateCanvasVisibilityImmediately(const ScreenList& toShow)
+{
+    ResetCanvasVisibilityRoutine();
+    for (std::size_t i = 0; i < ScreenCount; ++i)
+    {
+        const Canvas* screen = _canvasList[i].Get();
+        if (!screen)
+        {
+            continue;
+        }
+        const bool show = std::any_of(toShow.begin(), toShow.end(),
+                                      [screen](const WeakRef<Canvas>& shown) { return shown.Get() == screen; });
+        GameObject& object = screen->GetGameObject();
+        if (_traceScreens && object.ActiveSelf() != show)
+        {
+            Log::Info("Trace {:.2f} s: screen {} {}", Time::CurrentTime(), ScreenNames[i], show ? "opened" : "closed");
+        }
+        object.SetActive(show);
+    }
+}
+
+void UI::ResetCanvasVisibilityRoutine()
+{
+    if (_updateCanvasRoutine)
+    {
+        _updateCanvasRoutine.Stop();
+        _updateCanvasRoutine = RoutineHandle();
+    }
+}
+
+void UI::PlayAddPointsAnimation(GameScore gameScore)
+{
+    Tween::Value(*this, static_cast<float>(gameScore.PreviousPoints), static_cast<float>(gameScore.CurrentPoints),
+                 PointsAnimationDuration,
+                 [this](float points)
+                 {
+                     // In the default rounding mode nearbyint sends a half to the even neighbour.
+                     UpdatePoints(static_cast<int>(std::nearbyint(points)));
+                 });
+}
+
+void UI::UpdatePoints(int current)
+{
+    const GameManager* gameManager = Manager();
+    const std::int32_t total = gameManager ? gameManager->TotalPinCount() : 0;
+    LabelText::Set(_levelPointsText.Get(), "{}/{}", current, total);
+    LabelText::Set(_levelCompletedPointsText.Get(), "{} on {} pins!", current, total);
+}
+
+void UI::OnPinsKnockedDownResolved(PinKnockDownResult result)
+{
+    if (result.KnockedDown >= 1 && _uiFeedback)
+    {
+        _uiFeedback->ShowText(fmt::format("{} on {} pins", result.KnockedDown, result.Total));
+    }
+    const GameManager* gameManager = Manager();
+    if (result.KnockedDown != result.Total || !gameManager || gameManager->GameState() != GameState::Game)
+    {
+        return;
+    }
+    const Template* emoticon = EmoticonTemplateFor(result.Total);
+    if (emoticon && _gameSpawnParent)
+    {
+        GameObject::Destroy(GameObject::Instantiate(*emoticon, *_gameSpawnParent), EmoticonLifetime);
+    }
+}
+
+void UI::HandleFinalButtonPressed(FinalMultiplier finalMultiplier)
+{
+    if (DevelopmentBuild::IsOn() && Services::Instance()->DebugSettings().AlwaysMaxMultiplier)
+    {
+        finalMultiplier = FinalMultiplier::X5;
+    }
+    if (GameManager* gameManager = Manager())
+    {
+        gameManager->FinalShoot(finalMultiplier);
+    }
+}
+
+const Template* UI::EmoticonTemplateFor(int total) const
+{
+    if (total == 10)
+    {
+        return _emoticonFeedbackStrikeTemplate;
+    }
+    if (total == 2)
+    {
+        return _emoticonFeedbackSplitTemplate;
+    }
+    if (total == 8 || total == 9 || total >= 11)
+    {
+        return _emoticonFeedbackVeryGoodTemplate;
+    }
+    if (total >= 5 && total <= 7)
+    {
+        return _emoticonFeedbackGoodTemplate;
+    }
+    return nullptr;
+}
+
+void UI::Describe(FieldSet<UI>& fields)
+{
+    fields.Field("Loading", &UI::Loading);
+    fields.Field("Menu", &UI::Menu);
+    fields.Field("Game", &UI::Game);
+    fields.Field("Final", &UI::Final);
+    fields.Field("LevelCompleted", &UI::LevelCompleted);
+    fields.Field("LevelPerfect", &UI::LevelPerfect);
+    fields.Field("LevelFailed", &UI::LevelFailed);
+    fields.Field("DebugUI", &UI::DebugUI);
+    fields.Field("_startLevelButton", &UI::_startLevelButton);
+    fields.Field("_nextLevelButton", &UI::_nextLevelButton);
+    fields.Field("_perfectNextLevelButton", &UI::_perfectNextLevelButton);
+    fields.Field("_retryLevelButton", &UI::_retryLevelButton);
+    fields.Field("_levelNumberText", &UI::_levelNumberText);
+    fields.Field("_levelPointsText", &UI::_levelPointsText);
+    fields.Field("_levelCompletedPointsText", &UI::_levelCompletedPointsText);
+    fields.Field("_levelCompletedRetryButton", &UI::_levelCompletedRetryButton);
+    fields.Field("_uiFeedback", &UI::_uiFeedback);
+    fields.Field("_finalUI", &UI::_finalUI);
+    fields.Field("_gameSpawnParent", &UI::_gameSpawnParent);
+    fields.Field("_emoticonFeedbackStrikeTemplate", &UI::_emoticonFeedbackStrikeTemplate);
+    fields.Field("_emoticonFeedbackSplitTemplate", &UI::_emoticonFeedbackSplitTemplate);
+    fields.Field("_emoticonFeedbackGoodTemplate", &UI::_emoticonFeedbackGoodTemplate);
+    fields.Field("_emoticonFeedbackVeryGoodTemplate", &UI::_emoticonFeedbackVeryGoodTemplate);
+}

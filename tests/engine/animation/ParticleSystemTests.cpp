@@ -1,0 +1,215 @@
+#include "engine/animation/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "tests/support/AllocationCount.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+// A scene with one particle system on the object "Emitter", set up before it wakes.
+class ParticleScene
+{
+public:
+    explicit ParticleScene(const std::function<void(ParticleSystem&)>& setUp, bool active = true)
+    {
+        _engine.LoadScene(
+            [&](Scene& scene)
+            {
+                GameObject& emitter = scene.CreateObject("Emitter");
+                emitter.SetActive(active);
+                setUp(emitter.AddComponent<ParticleSystem>());
+            });
+    }
+
+    ParticleSystem& System() { return *_engine.ActiveScene().FindFirst<ParticleSystem>(true); }
+    GameObject& Emitter() { return System().GetGameObject(); }
+    void Run(int frames, double seconds) { _engine.RunFrames(frames, seconds); }
+
+private:
+    Engine _engine;
+};
+
+TEST(ParticleSystem, EmitsAtItsRateWhilePlaying)
+{
+    struct Row
+    {
+        float Rate;
+        double FrameSeconds;
+        int Frames;
+        int Expected;
+    };
+    // rate per second, frame length, frames, live particles (the lifetime outlasts the run)
+    const Row rows[] = {{10.0f, 1.0 / 60.0, 60, 10}, {30.0f, 1.0 / 60.0, 60, 30}, {25.0f, 0.02, 100, 50},
+                        {7.0f, 0.1, 5, 3},           {60.0f, 1.0 / 60.0, 1, 1},   {0.0f, 0.1, 10, 0},
+                        {1000.0f, 0.1, 10, 64}};
+    for (const Row& row : rows)
+    {
+        ParticleScene scene(
+            [&](ParticleSystem& system)
+            {
+                system.RateOverTime = row.Rate;
+                system.StartLifetime = 100.0f;
+                system.MaxParticles = 64;
+            });
+        scene.Run(row.Frames, row.FrameSeconds);
+        EXPECT_EQ(scene.System().ParticleCount(), row.Expected) << row.Rate << " per second";
+    }
+}
+
+TEST(ParticleSystem, EmitsNothingWhileItsObjectIsInactive)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 20.0f;
+            system.BurstCount = 5;
+            system.StartLifetime = 100.0f;
+        },
+        false);
+    scene.Run(30, 0.1);
+    EXPECT_EQ(scene.System().ParticleCount(), 0);
+
+    scene.Emitter().SetActive(true);
+    EXPECT_EQ(scene.System().ParticleCount(), 5) << "the burst comes with activation";
+    scene.Run(10, 0.1);
+    EXPECT_EQ(scene.System().ParticleCount(), 25);
+
+    scene.Emitter().SetActive(false);
+    EXPECT_EQ(scene.System().ParticleCount(), 0) << "deactivation clears";
+    scene.Run(10, 0.1);
+    EXPECT_EQ(scene.System().ParticleCount(), 0);
+
+    scene.Emitter().SetActive(true);
+    EXPECT_EQ(scene.System().ParticleCount(), 5) << "plays again on activation";
+}
+
+TEST(ParticleSystem, ParticlesMoveAndExpireAfterTheirLifetime)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 0.0f;
+            system.BurstCount = 20;
+            system.StartLifetime = 0.5f;
+            system.StartSpeed = 2.0f;
+            system.StartSize = 0.3f;
+            system.StartColor = Vector4(1.0f, 0.5f, 0.0f, 1.0f);
+            system.Direction = Vector3(0.0f, 0.0f, 1.0f);
+        });
+    scene.Emitter().GetTransform().SetPosition(Vector3(1.0f, 0.0f, 0.0f));
+    scene.Run(3, 0.125);
+    ASSERT_EQ(scene.System().ParticleCount(), 20);
+    for (const Particle& particle : scene.System().Particles())
+    {
+        EXPECT_NEAR(particle.Age, 0.375f, 1e-5f);
+        EXPECT_NEAR(particle.Position.z, 0.75f, 1e-5f);
+        EXPECT_FLOAT_EQ(particle.Size, 0.3f);
+        EXPECT_EQ(particle.Color, Vector4(1.0f, 0.5f, 0.0f, 1.0f));
+    }
+    // Emitted at the origin before the move: particles live in world space.
+    EXPECT_FLOAT_EQ(scene.System().Particles()[0].Position.x, 0.0f);
+
+    scene.Run(1, 0.125);
+    EXPECT_EQ(scene.System().ParticleCount(), 0) << "gone when their age reaches the lifetime";
+}
+
+TEST(ParticleSystem, StopPlayClearAndEmit)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 10.0f;
+            system.BurstCount = 2;
+            system.StartLifetime = 1.0f;
+        });
+    ParticleSystem& system = scene.System();
+    scene.Run(5, 0.1);
+    EXPECT_EQ(system.ParticleCount(), 7);
+
+    system.Stop();
+    EXPECT_FALSE(system.IsPlaying());
+    scene.Run(5, 0.1);
+    EXPECT_EQ(system.ParticleCount(), 5) << "no new ones; the burst has expired";
+    scene.Run(6, 0.1);
+    EXPECT_EQ(system.ParticleCount(), 0);
+
+    system.Emit(3);
+    EXPECT_EQ(system.ParticleCount(), 3) << "Emit works while stopped";
+    system.Play();
+    EXPECT_EQ(system.ParticleCount(), 5) << "Play brings the burst";
+    system.Play();
+    EXPECT_EQ(system.ParticleCount(), 5) << "Play while playing does nothing";
+    system.Clear();
+    EXPECT_EQ(system.ParticleCount(), 0);
+    EXPECT_TRUE(system.IsPlaying());
+}
+
+TEST(ParticleSystem, DirectionsStayWithinTheSpreadOfTheWorldAxis)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 0.0f;
+            system.BurstCount = 200;
+            system.MaxParticles = 200;
+            system.StartSpeed = 3.0f;
+            system.SpreadAngle = 30.0f;
+        });
+    // Local up turned to world forward: a quarter turn about x.
+    scene.Emitter().GetTransform().SetRotation(Quaternion(Vector3(glm::radians(90.0f), 0.0f, 0.0f)));
+    scene.System().Clear();
+    scene.System().Emit(200);
+    const Vector3 axis = scene.Emitter().GetTransform().Up();
+    ASSERT_NEAR(axis.z, 1.0f, 1e-5f);
+    float widest = 0.0f;
+    for (const Particle& particle : scene.System().Particles())
+    {
+        EXPECT_NEAR(glm::length(particle.Velocity), 3.0f, 1e-4f);
+        const float angle = glm::degrees(std::acos(std::min(1.0f, glm::dot(glm::normalize(particle.Velocity), axis))));
+        EXPECT_LE(angle, 30.0f + 1e-3f);
+        widest = std::max(widest, angle);
+    }
+    EXPECT_GT(widest, 20.0f) << "the spread is used, not just the axis";
+}
+
+TEST(ParticleSystem, GravityPullsParticlesDown)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 0.0f;
+            system.BurstCount = 1;
+            system.StartSpeed = 0.0f;
+            system.GravityModifier = 2.0f;
+        });
+    scene.Run(4, 0.125);
+    EXPECT_NEAR(scene.System().Particles()[0].Velocity.y, -2.0f * 9.81f * 0.5f, 1e-4f);
+    EXPECT_LT(scene.System().Particles()[0].Position.y, 0.0f);
+}
+
+TEST(ParticleSystem, SteadySimulationAllocatesNothing)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 120.0f;
+            system.StartLifetime = 0.5f;
+            system.MaxParticles = 100;
+            system.SpreadAngle = 45.0f;
+        });
+    scene.Run(60, 1.0 / 60.0);
+    const long before = AllocationCount::Now();
+    for (int i = 0; i < 10; ++i)
+    {
+        scene.System().Stop();
+        scene.Run(10, 1.0 / 60.0);
+        scene.System().Play();
+        scene.Run(50, 1.0 / 60.0);
+    }
+    EXPECT_EQ(AllocationCount::Now() - before, 0);
+    EXPECT_EQ(scene.System().ParticleCount(), 60) << "120 per second living half a second";
+}
+} // namespace

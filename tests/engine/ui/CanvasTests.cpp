@@ -1,0 +1,65 @@
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace
+{
+class CanvasTest : public UiTestScene
+{
+};
+
+std::vector<std::string> Names(const std::vector<Canvas*>& canvases)
+{
+    std::vector<std::string> names;
+    for (const Canvas* canvas : canvases)
+    {
+        names.push_back(canvas->GetGameObject().Name());
+    }
+    return names;
+}
+
+std::vector<std::string> Names(const std::vector<const GameObject*>& objects)
+{
+    std::vector<std::string> names;
+    for (const GameObject* object : objects)
+    {
+        names.push_back(object->Name());
+    }
+    return names;
+}
+
+TEST_F(CanvasTest, ScreensComeInDrawingOrderAndHiddenOnesOnlyWhenAskedFor)
+{
+    AddScreen("Top", 3);
+    AddScreen("Bottom", -5);
+    GameObject& holder = ActiveScene().CreateObject("Holder");
+    GameObject& nested = AddScreen("AlsoTop", 3);
+    nested.GetTransform().SetParent(&holder.GetTransform());
+    AddScreen("Hidden", -1).SetActive(false);
+    AddScreen("Middle", 0);
+
+    std::vector<Canvas*> canvases;
+    Canvas::Collect(ActiveScene(), canvases);
+    EXPECT_EQ(Names(canvases), (std::vector<std::string>{"Bottom", "Middle", "Top", "AlsoTop"}));
+    canvases.clear();
+    Canvas::Collect(ActiveScene(), canvases, true);
+    EXPECT_EQ(Names(canvases), (std::vector<std::string>{"Bottom", "Hidden", "Middle", "Top", "AlsoTop"}));
+}
+
+TEST_F(CanvasTest, AScreensObjectsAreItsActiveTreeWithoutTheScreensNestedInIt)
+{
+    GameObject& outer = AddScreen("Outer");
+    GameObject& panel = AddRect(outer, "Panel", {0, 0}, {10, 10}).GetGameObject();
+    AddRect(panel, "Label", {0, 0}, {10, 10});
+    AddRect(outer, "Off", {0, 0}, {10, 10}).GetGameObject().SetActive(false);
+    GameObject& inner = AddScreen("Inner", 7);
+    inner.GetTransform().SetParent(&panel.GetTransform());
+    AddRect(inner, "InnerLabel", {0, 0}, {10, 10});
+    AddRect(outer, "Last", {0, 0}, {10, 10});
+
+    std::vector<const GameObject*> objects;
+    outer.GetComponent<Canvas>()->CollectObjects(objects);
+    EXPECT_EQ(Names(objects), (std::vector<std::string>{"Outer", "Panel", "Label", "Last"}));
+    objects.clear();
+    inner.GetComponent<Canvas>()->CollectObjects(objects);
+    EXPECT_EQ(Names(objects), (std::vector<std::string>{"Inner", "InnerLabel"}));
+}
+} // namespace
