@@ -27,6 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UiDump.h"
 #include "engine/ui/UiPointerSource.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/gameplay/GameplayTrace.h"
@@ -52,6 +53,12 @@
 
 namespace
 {
+struct PixelSize
+{
+    int Width;
+    int Height;
+};
+
 struct Options
 {
     bool Headless = false;
@@ -62,8 +69,9 @@ struct Options
     std::string AnalyticsStatus = "available";
     std::string Drag;
     bool Trace = false;
+    bool UiDump = false;
     // --window WxH: the window's size, or a headless run's screen size.
-    std::optional<Vector2> WindowSize;
+    std::optional<PixelSize> WindowSize;
     bool Fullscreen = false;
     std::optional<std::filesystem::path> Screenshot;
     bool Stats = false;
@@ -79,7 +87,7 @@ struct Options
 constexpr int NoDisplayStatus = 3;
 
 // "WxH" in whole pixels, each from 16 to 8192; nothing for any other text.
-std::optional<Vector2> ParseSize(std::string_view text)
+std::optional<PixelSize> ParseSize(std::string_view text)
 {
     int width = 0;
     int height = 0;
@@ -98,7 +106,7 @@ std::optional<Vector2> ParseSize(std::string_view text)
     {
         return std::nullopt;
     }
-    return Vector2(float(width), float(height));
+    return PixelSize{width, height};
 }
 
 // What a run draws into: the window, or the off-screen frame of a headless screenshot. A plain headless run has
@@ -116,7 +124,7 @@ int OpenDisplay(const Options& options, Display& display)
     {
         if (options.WindowSize)
         {
-            Screen::Set(int(options.WindowSize->x), int(options.WindowSize->y));
+            Screen::Set(options.WindowSize->Width, options.WindowSize->Height);
         }
         return 0;
     }
@@ -124,10 +132,12 @@ int OpenDisplay(const Options& options, Display& display)
     settings.Offscreen = options.Headless;
     settings.Fullscreen = options.Fullscreen;
     // A headless screenshot shows the headless screen unless told otherwise.
-    const Vector2 size = options.WindowSize.value_or(
-        options.Headless ? Vector2(float(Screen::Width()), float(Screen::Height())) : Vector2(720.0f, 1280.0f));
-    settings.Width = int(size.x);
-    settings.Height = int(size.y);
+    if (options.WindowSize || options.Headless)
+    {
+        const PixelSize size = options.WindowSize.value_or(PixelSize{Screen::Width(), Screen::Height()});
+        settings.Width = size.Width;
+        settings.Height = size.Height;
+    }
     Window::OpenResult opened = Window::Open(settings);
     if (!opened.Opened)
     {
@@ -337,15 +347,29 @@ int Play(const Options& options, const std::filesystem::path& dataFolder)
         if (options.Autoplay)
         {
             player.emplace(options.AutoplaySkill, options.Levels, options.Seed.value_or(1));
-            player->OnAttemptFinished.AddListener([](const AttemptReport& report)
-                                                  { std::printf("%s\n", report.Describe().c_str()); });
+            // One line per attempt as it ends, not when the run does.
+            player->OnAttemptFinished.AddListener(
+                [](const AttemptReport& report)
+                {
+                    std::printf("%s\n", report.Describe().c_str());
+                    std::fflush(stdout);
+                });
         }
         Engine engine;
-        // The UI takes its share of the finger first: the window's in a window run.
-        UiPointerSource finger(engine, pointer            ? static_cast<PointerSource*>(&*pointer)
-                                       : player           ? static_cast<PointerSource*>(&*player)
-                                       : options.Headless ? nullptr
-                                                          : display.Window.get());
+        PointerSource* const standIn = pointer  ? static_cast<PointerSource*>(&*pointer)
+                                       : player ? static_cast<PointerSource*>(&*player)
+                                                : nullptr;
+        // A window run polls the window, which handles its events and plays the stand-in's pointer in place of the
+        // mouse. The UI takes its share of the finger first.
+        ::Window* const window = options.Headless ? nullptr : display.Window.get();
+        if (window)
+        {
+            window->SetStandIn(standIn);
+            // The desktop's way of covering the game: another window takes the focus.
+            window->OnFocusChanged.AddListener([&socialNetwork](bool focused)
+                                               { socialNetwork.SetGameHidden(!focused); });
+        }
+        UiPointerSource finger(engine, window ? window : standIn);
         engine.SetPointerSource(&finger);
         GameContent& loaded = *content.Value();
         engine.LoadScene(
@@ -399,6 +423,11 @@ int Play(const Options& options, const std::filesystem::path& dataFolder)
         if (options.Stats)
         {
             std::printf("%s\n", stats.Summary().c_str());
+            std::fflush(stdout);
+        }
+        if (options.UiDump)
+        {
+            std::fputs(UiDump::Text(engine.ActiveScene()).c_str(), stdout);
         }
         if (!screenshotError.empty())
         {
@@ -450,9 +479,7 @@ int main(int argc, char** argv)
             {
                 Result<std::vector<ScriptedPointerSource::Entry>> parsed = ScriptedPointerSource::Parse(value);
                 return parsed ? std::string() : parsed.Error();
-            })
-        // A window run takes the window's pointer.
-        ->needs(headless);
+            });
     CLI::Option* autoplay =
         cli.add_flag("--autoplay", options.Autoplay,
                      "Let the built-in player play: it steers, taps the buttons and confirms the meter, and prints "
@@ -469,7 +496,11 @@ int main(int argc, char** argv)
         ->check(CLI::PositiveNumber)
         ->needs(autoplay);
     cli.add_flag("--trace", options.Trace,
-                 "Log each game-state and final-stage change and the ball's position once per game second");
+                 "Log each game-state and final-stage change, each screen that opens or closes, and the ball's "
+                 "position once per game second");
+    cli.add_flag("--ui-dump", options.UiDump,
+                 "At the end of the run, print every active screen with its widgets' names, texts and pixel "
+                 "rectangles");
     cli.add_option("--analytics-status", options.AnalyticsStatus,
                    "How the analytics backend's start-up check ends: " + SqliteAnalyticsBackend::CheckOutcomeNames())
         ->check(

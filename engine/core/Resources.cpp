@@ -287,3 +287,13 @@ Result<std::vector<std::string>> Resources::List(std::string_view folder)
     std::sort(entries.begin(), entries.end());
     return entries;
 }
+
+std::string Resources::Key(std::string_view path)
+{
+    std::string key(path);
+    if (key.size() > 5 && key.ends_with(".json"))
+    {
+        key.resize(key.size() - 5);
+    }
+    return key;
+}

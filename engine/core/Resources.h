@@ -23,6 +23,8 @@ public:
 
     // The file or folder a resource path names, after the confinement checks.
     static Result<std::filesystem::path> Resolve(std::string_view path);
+    // The path without its ".json", so that "A/B" and "A/B.json" name one resource.
+    static std::string Key(std::string_view path);
     static Result<std::string> LoadText(std::string_view path);
     // A file holds exactly one JSON value. Everything else is refused with a message naming the file, line and
     // column: text that is not JSON, a number beyond a double, bytes after the value (a NUL included), and arrays

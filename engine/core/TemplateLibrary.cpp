@@ -26,17 +26,6 @@ std::string Join(const auto& names)
     return joined;
 }
 
-// The resource path without its ".json", so that "A/B" and "A/B.json" name one template.
-std::string Key(std::string_view path)
-{
-    std::string key(path);
-    if (key.size() > 5 && key.ends_with(".json"))
-    {
-        key.resize(key.size() - 5);
-    }
-    return key;
-}
-
 // Name, tag, layer, active flag and placement: the members an object and a placed template share.
 std::optional<std::string> ReadCommon(const nlohmann::json& description, GameObject& object, const std::string& place,
                                       const FieldContext& context)
@@ -116,7 +105,7 @@ int TemplateLibrary::DepthOf(const Template& loaded) const
 
 Result<const Template*> TemplateLibrary::Load(std::string_view path)
 {
-    const std::string key = Key(path);
+    const std::string key = Resources::Key(path);
     if (const auto found = _templates.find(key); found != _templates.end())
     {
         return static_cast<const Template*>(found->second.Tree.get());

@@ -44,7 +44,8 @@ private:
     std::vector<Hit>& _hits;
 };
 
-// Gathers every trigger a convex sweep touches, with how far along the sweep it first does.
+// Gathers every object a convex sweep touches, with how far along the sweep it first does. (A template for the same
+// reason as OverlapCollector.)
 template <typename Hit>
 class SweepCollector : public btCollisionWorld::ConvexResultCallback
 {
@@ -370,9 +371,10 @@ void PhysicsWorld::CollectContacts()
     // Pairs of two objects that slept through the step keep the contacts Bullet left them: they are carried over from
     // the latest list below instead of being read again.
     _current.clear();
+    btPersistentManifold* const* manifolds = _dispatcher->getInternalManifoldPointer();
     for (int i = 0, count = _dispatcher->getNumManifolds(); i < count; ++i)
     {
-        const btPersistentManifold& manifold = *_dispatcher->getManifoldByIndexInternal(i);
+        const btPersistentManifold& manifold = *manifolds[i];
         if (!SleptThroughStep(manifold.getBody0()) || !SleptThroughStep(manifold.getBody1()))
         {
             ++_work.ManifoldsRead;

@@ -28,7 +28,7 @@ constexpr std::array<Vector2, 15> PinOutline = {{{0.213f, 0.0f},
                                                  {0.225f, 0.933f},
                                                  {0.15f, 0.973f},
                                                  {0.0f, 1.0f}}};
-constexpr int PinStepsPerSpan = 6;
+constexpr int PinStepsPerSpan = 3;
 
 Vector2 CatmullRom(const Vector2& p0, const Vector2& p1, const Vector2& p2, const Vector2& p3, float t)
 {

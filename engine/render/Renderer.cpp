@@ -2,6 +2,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Scene.h"
+#include "engine/render/DriverAllocationScope.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
 
@@ -9,6 +10,8 @@
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(const std::filesystem::path& font)
 {
+    // Compiling the first shaders starts the driver's compiler.
+    const DriverAllocationScope driverStart;
     // OpenGL ES wants a default float precision in fragment shaders; desktop GLSL 3.30 takes the same text.
     const char* versionLine = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es\nprecision highp float;";
     Result<std::unique_ptr<SceneRenderer>> scene = SceneRenderer::Create(versionLine);
@@ -21,6 +24,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const std::filesystem::path& 
     {
         return Result<std::unique_ptr<Renderer>>::Failure(ui.Error());
     }
+    // ImGui's GL loader opens a library of its own.
+    DriverAllocationScope::KeepLibrariesLoaded();
     return std::unique_ptr<Renderer>(new Renderer(std::move(scene.Value()), std::move(ui.Value())));
 }
 
@@ -33,6 +38,8 @@ Renderer::~Renderer() = default;
 
 void Renderer::Render(const Scene& scene, int width, int height)
 {
+    // The driver may start a compiler for any draw with a state it has not seen.
+    const DriverAllocationScope driverWork;
     _lastFrame = {};
     _ui->Build(scene, width, height);
 

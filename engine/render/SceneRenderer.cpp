@@ -102,7 +102,8 @@ constexpr float ShadowFadeHeight = 4.0f;
 constexpr float ShadowLift = 0.005f;
 // A surface counts as below a caster whose bottom it reaches to within this much.
 constexpr float SurfaceTolerance = 0.05f;
-// The solid part of a particle's disc, as a fraction of its radius; it softens beyond.
+// The solid parts of a shadow's and a particle's disc, as fractions of their radius; they soften beyond.
+constexpr float ShadowSolidRadius = 0.3f;
 constexpr float ParticleSolidRadius = 0.55f;
 
 constexpr GLuint SpriteCornerLocation = 0;
@@ -219,7 +220,7 @@ void SceneRenderer::Render(const Scene& scene, const Camera& camera, float aspec
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
-    DrawSprites(viewProjection, 0, _shadowCount, Vector3(1, 0, 0), Vector3(0, 0, 1), 0.0f, stats);
+    DrawSprites(viewProjection, 0, _shadowCount, Vector3(1, 0, 0), Vector3(0, 0, 1), ShadowSolidRadius, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     DrawMeshes(viewProjection, _opaqueBatches, int(_batches.size()), stats);
     const Transform& view = camera.GetTransform();

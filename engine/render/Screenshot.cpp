@@ -5,28 +5,30 @@
 #include <stb_image_write.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 std::string Screenshot::Save(const std::filesystem::path& file, int width, int height)
 {
-    constexpr int Channels = 3;
-    const std::size_t rowBytes = std::size_t(width) * Channels;
-    std::vector<std::uint8_t> pixels(rowBytes * std::size_t(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // RGBA is the one read-back format OpenGL ES guarantees; the PNG keeps the colour channels.
+    std::vector<std::uint8_t> frame(std::size_t(width) * std::size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
     // GL reads the bottom row first; a PNG starts with the top one.
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    constexpr int Channels = 3;
+    std::vector<std::uint8_t> image(std::size_t(width) * std::size_t(height) * Channels);
+    std::uint8_t* out = image.data();
+    for (int row = height - 1; row >= 0; --row)
     {
-        std::uint8_t* upper = pixels.data() + std::size_t(top) * rowBytes;
-        std::uint8_t* lower = pixels.data() + std::size_t(bottom) * rowBytes;
-        std::memcpy(row.data(), upper, rowBytes);
-        std::memcpy(upper, lower, rowBytes);
-        std::memcpy(lower, row.data(), rowBytes);
+        const std::uint8_t* in = frame.data() + std::size_t(row) * std::size_t(width) * 4;
+        for (int x = 0; x < width; ++x, in += 4)
+        {
+            *out++ = in[0];
+            *out++ = in[1];
+            *out++ = in[2];
+        }
     }
-    if (!stbi_write_png(file.string().c_str(), width, height, Channels, pixels.data(), int(rowBytes)))
+    if (!stbi_write_png(file.string().c_str(), width, height, Channels, image.data(), width * Channels))
     {
         return fmt::format("Cannot write the screenshot {}", file.string());
     }

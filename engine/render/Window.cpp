@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/render/DriverAllocationScope.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -56,6 +57,7 @@ Window::OpenResult Fail(Window::Failure problem, std::string error)
 
 Window::OpenResult Window::Open(const Settings& settings)
 {
+    const DriverAllocationScope driverStart;
     const std::string_view requestedDriver = Environment("SDL_VIDEODRIVER");
     if (settings.Offscreen)
     {
@@ -122,6 +124,7 @@ Window::OpenResult Window::Open(const Settings& settings)
         return Fail(Failure::NoContext, std::move(error));
     }
     Log::Info("OpenGL {} ({}) on SDL's {} driver", GlString(GL_VERSION), GlString(GL_RENDERER), driver);
+    DriverAllocationScope::KeepLibrariesLoaded();
     return {std::unique_ptr<Window>(new Window(window, context)), Failure::None, {}};
 }
 
@@ -173,7 +176,8 @@ PointerState Window::Poll()
         _cursorVisible = Cursor::IsVisible();
         SDL_ShowCursor(_cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     }
-    return _pointer.TakeFrame();
+    const PointerState own = _pointer.TakeFrame();
+    return _standIn ? _standIn->Poll() : own;
 }
 
 void Window::Present()

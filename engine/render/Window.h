@@ -50,7 +50,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Handles the window's events, then gives the frame's pointer: the mouse's and the touches', or the stand-in's.
     PointerState Poll() override;
+    // A built-in player or a script that plays the pointer in place of the mouse and the touches (null gives it back
+    // to them); the window goes on handling its own events. It must outlive its use here.
+    void SetStandIn(PointerSource* standIn) { _standIn = standIn; }
     // Shows the frame drawn since the last call; then, when the game asks for a frame rate (Application) that vsync
     // does not already keep (no vsync, or a rate below the display's), waits out the rest of the frame.
     void Present();
@@ -70,6 +74,7 @@ private:
     SDL_Window* _window;
     SDL_GLContext _context;
     SdlPointer _pointer;
+    PointerSource* _standIn = nullptr;
     int _width = 0;
     int _height = 0;
     bool _cursorVisible = true;

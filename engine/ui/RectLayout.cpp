@@ -21,8 +21,10 @@ Rect RectLayout::Place(const Rect& parent) const
     const Vector2 extent(parent.Width, parent.Height);
     const Vector2 anchorLow = origin + AnchorMin * extent;
     const Vector2 anchorHigh = origin + AnchorMax * extent;
-    const Vector2 size = anchorHigh - anchorLow + SizeDelta * scale;
-    const Vector2 pivot = anchorLow + (anchorHigh - anchorLow) * Pivot + AnchoredPosition * scale;
+    const Transform& transform = GetGameObject().GetTransform();
+    const Vector2 offset(transform.LocalPosition());
+    const Vector2 size = (anchorHigh - anchorLow + SizeDelta * scale) * Vector2(transform.LocalScale());
+    const Vector2 pivot = anchorLow + (anchorHigh - anchorLow) * Pivot + (AnchoredPosition + offset) * scale;
     const Vector2 low = pivot - size * Pivot;
     return Rect{low.x, low.y, size.x, size.y};
 }

@@ -11,8 +11,9 @@
 // AnchoredPosition away from the point of the anchor span that the pivot names. Lengths are reference units of the
 // 1080 x 1920 reference screen, turned into pixels by Canvas::ScaleFactor.
 //
-// Rectangles are derived on every read, so they follow the screen size, the parents and edits at once. The UI does
-// not use the object's Transform for placement.
+// Rectangles are derived on every read, so they follow the screen size, the parents and edits at once. The object's
+// Transform moves and scales the rectangle on top of that (its local x and y in reference units, its local x and y
+// scale about the pivot), so that animation clips, which animate Transforms, can move and pulse UI widgets.
 class RectLayout : public ComponentOf<RectLayout>
 {
 public:

@@ -14,6 +14,7 @@
 #include "game/core/Services.h"
 #include "game/gameplay/Ball.h"
 #include "game/level/RoadManager.h"
+#include "game/presentation/MeterUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,10 +94,12 @@ PointerState AutoPlayer::Poll()
     {
     case GameState::Menu:
         Release();
-        if (!TapButton(StartButtonName) && Time::CurrentTime() - _stateSince > 0.5) // TEMP until the screens exist
+        if (!_roadRead)
         {
-            _state.WentDown = _state.WentUp = true;
+            ReadRoad(*services, *gameManager);
         }
+        _road.Observe(now);
+        TapButton(StartButtonName);
         break;
     case GameState::Game:
         Steer(*services, *gameManager);
@@ -115,11 +118,6 @@ PointerState AutoPlayer::Poll()
         {
             _pressedOn = true;
         }
-        if (!_pressedOn && now - _stateSince > 1.0) // TEMP until the screens exist
-        {
-            _pressedOn = true;
-            gameManager->NextLevel();
-        }
         break;
     case GameState::LevelFailed:
         Release();
@@ -127,11 +125,6 @@ PointerState AutoPlayer::Poll()
         if (!_pressedOn && TapButton(RetryButtonName))
         {
             _pressedOn = true;
-        }
-        if (!_pressedOn && now - _stateSince > 1.5) // TEMP until the screens exist
-        {
-            _pressedOn = true;
-            gameManager->RetryLevel();
         }
         break;
     case GameState::Empty:
@@ -142,8 +135,9 @@ PointerState AutoPlayer::Poll()
     {
         EndAttempt(*gameManager, AttemptReport::Outcome::TimedOut);
     }
-    if (_reported && (_pressedOn || _report.Result == AttemptReport::Outcome::TimedOut) && _attemptsWanted > 0 &&
-        _attempt >= _attemptsWanted)
+    // A player that cannot get on stops, like one that has played every attempt it was asked for.
+    const bool stuck = _reported && _report.Result == AttemptReport::Outcome::TimedOut;
+    if (stuck || (_pressedOn && _attemptsWanted > 0 && _attempt >= _attemptsWanted))
     {
         _finished = true;
         Engine::RequestQuit();
@@ -213,9 +207,12 @@ void AutoPlayer::EndAttempt(GameManager& gameManager, AttemptReport::Outcome out
     OnAttemptFinished.Invoke(_report);
 }
 
-void AutoPlayer::ReadRoad(const Services& services)
+void AutoPlayer::ReadRoad(const Services& services, const GameManager& gameManager)
 {
     _roadRead = true;
+    const Ball* ball = gameManager.Ball();
+    const SphereCollider* sphere = ball ? ball->GetGameObject().GetComponent<SphereCollider>() : nullptr;
+    _ballRadius = sphere ? sphere->Radius() * std::abs(ball->GetTransform().LossyScale().x) : DefaultBallRadius;
     const RoadManager* road = services.RoadManager();
     if (!road)
     {
@@ -234,9 +231,7 @@ void AutoPlayer::Steer(const Services& services, GameManager& gameManager)
     }
     if (!_roadRead)
     {
-        ReadRoad(services);
-        const SphereCollider* sphere = ball->GetGameObject().GetComponent<SphereCollider>();
-        _ballRadius = sphere ? sphere->Radius() * std::abs(ball->GetTransform().LossyScale().x) : DefaultBallRadius;
+        ReadRoad(services, gameManager);
     }
     const float width = static_cast<float>(Screen::Width());
     if (!_state.IsHeld)
@@ -272,10 +267,20 @@ void AutoPlayer::Steer(const Services& services, GameManager& gameManager)
 
 void AutoPlayer::ConfirmMeter(double now)
 {
-    if (!TapButton(ConfirmButtonName) && now - _stateSince > 0.5) // TEMP until the screens exist
+    const MeterUI* meter = Engine::Current().ActiveScene().FindFirst<MeterUI>();
+    if (!meter || (_confirmAt < 0.0 && now - _stateSince < ReactionSeconds))
     {
-        _gameManager->FinalShoot(FinalMultiplier::X5);
-        _report.Multiplier = 5;
+        return;
+    }
+    // It waits for its tile, then reacts after its reaction time; out of patience it takes the next tile that comes.
+    const int shown = meter->CurrentMultiplier();
+    if (_confirmAt < 0.0 && (shown == _wantedMultiplier || now - _stateSince > MeterPatienceSeconds))
+    {
+        _confirmAt = now + (1.0 - _skill) * SlowestMeterReaction * NextRandom();
+    }
+    if (_confirmAt >= 0.0 && now >= _confirmAt && TapButton(ConfirmButtonName))
+    {
+        _report.Multiplier = shown;
     }
 }
 

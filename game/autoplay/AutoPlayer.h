@@ -27,7 +27,7 @@ class Services;
 // perfect spots, gutters, holes) and drags sideways to steer, and confirms the final meter on a tile it picks. Skill,
 // from 0 to 1, decides how well it aims at perfect spots, how early it sees hazards, and which tile it waits for and
 // how quickly it reacts to it. After every attempt it raises OnAttemptFinished; once it has played the attempts it was
-// asked for (and pressed on) it asks the engine to quit.
+// asked for (and pressed on), or an attempt has timed out, it asks the engine to quit.
 //
 // Set it as the engine's pointer source, or as the source a UiPointerSource wraps so that its taps reach the buttons.
 // It must outlive the engine that polls it.
@@ -40,7 +40,7 @@ public:
     static constexpr std::string_view NextButtonName = "NextButton";
     static constexpr std::string_view PerfectNextButtonName = "PerfectNextButton";
     static constexpr std::string_view RetryButtonName = "RetryButton";
-    // Game seconds after which an attempt that has neither ended nor failed counts as timed out.
+    // Game seconds after which an attempt that has neither been completed nor failed counts as timed out.
     static constexpr double PatienceSeconds = 600.0;
 
     // skill is clamped to 0..1; attempts 0 plays on for ever; the seed makes its choices replayable (the game's own
@@ -52,7 +52,7 @@ public:
 
     ListenerEvent<const AttemptReport&> OnAttemptFinished;
 
-    // Every attempt wanted has been played.
+    // Every attempt wanted has been played, or one timed out.
     bool Finished() const { return _finished; }
 
     PointerState Poll() override;
@@ -60,7 +60,7 @@ public:
 private:
     void BeginAttempt(GameManager& gameManager);
     void EndAttempt(GameManager& gameManager, AttemptReport::Outcome outcome);
-    void ReadRoad(const Services& services);
+    void ReadRoad(const Services& services, const GameManager& gameManager);
     void Steer(const Services& services, GameManager& gameManager);
     void ConfirmMeter(double now);
     // Taps the named button once it has been on screen for a moment and can be used; false when there is none.

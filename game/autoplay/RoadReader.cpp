@@ -22,15 +22,12 @@ constexpr float AimBeforePins = 0.5f;
 constexpr float EdgeStep = 1e-3f;
 // Moving sideways is dearer than missing the aim: the ball should not cut across a hazard to reach the far side.
 constexpr float MoveCost = 2.0f;
-
-struct Box
-{
-    Vector3 Min;
-    Vector3 Max;
-};
+// Moments at which a moving hazard's place is foreseen while the ball passes it, beyond the first.
+constexpr int PassSamples = 4;
+} // namespace
 
 // The world-space box around a box collider, its object's rotation and scale included.
-Box WorldBox(const BoxCollider& volume)
+RoadReader::Box RoadReader::WorldBox(const BoxCollider& volume)
 {
     const Matrix4 world = volume.GetTransform().LocalToWorldMatrix();
     const Vector3 half = volume.Size() * 0.5f;
@@ -45,7 +42,6 @@ Box WorldBox(const BoxCollider& volume)
     }
     return box;
 }
-} // namespace
 
 void RoadReader::Read(const GameObject& roadRoot, const std::function<float()>& aimError)
 {
@@ -95,44 +91,47 @@ float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, fl
                          double time)
 {
     float wanted = 0.0f;
+    // Seconds until the ball is past its target, when there is one; hazards met later than that can wait.
+    std::optional<float> targetPassed;
     for (const Target& target : _targets)
     {
         if (target.AimZ + PassedBeyondAim > ball.z)
         {
             wanted = target.AimX;
+            targetPassed = speedZ > 0.0f ? (target.AimZ + PassedBeyondAim - ball.z) / speedZ : 0.0f;
             break;
         }
     }
     wanted = std::clamp(wanted, -limit, limit);
 
+    Observe(time);
     const float reach = ball.z + std::max(speedZ, 0.0f) * sight.HazardSeconds;
     const float spread = ballRadius + sight.Clearance;
     _ahead.clear();
-    for (Hazard& hazard : _hazards)
+    for (const Hazard& hazard : _hazards)
     {
-        const BoxCollider* volume = hazard.Volume.Get();
-        if (!volume || !volume->GetGameObject().ActiveInHierarchy())
+        if (!hazard.Seen || !hazard.Volume || !hazard.Volume->GetGameObject().ActiveInHierarchy())
         {
             continue;
         }
-        const Box box = WorldBox(*volume);
-        const float centreX = 0.5f * (box.Min.x + box.Max.x);
-        if (hazard.LastTime >= 0.0 && time > hazard.LastTime)
-        {
-            hazard.VelocityX = (centreX - hazard.LastCentreX) / static_cast<float>(time - hazard.LastTime);
-        }
-        hazard.LastCentreX = centreX;
-        hazard.LastTime = time;
+        const Box& box = hazard.Last;
         if (box.Max.z + ballRadius < ball.z || box.Min.z - ballRadius > reach)
         {
             continue;
         }
-        // Where a moving hazard will be when the ball gets there; the whole way there counts as blocked, which also
-        // covers a patrol that turns back meanwhile.
+        // Blocked is every x the hazard takes while the ball passes it, sampled over that time.
         const float arrival = speedZ > 0.0f ? std::max(0.0f, (box.Min.z - ballRadius - ball.z) / speedZ) : 0.0f;
-        const float shift = hazard.VelocityX * arrival;
-        _ahead.push_back({box.Min.z, Interval{std::min(box.Min.x, box.Min.x + shift) - spread,
-                                              std::max(box.Max.x, box.Max.x + shift) + spread, arrival}});
+        const float departure = speedZ > 0.0f ? std::max(arrival, (box.Max.z + ballRadius - ball.z) / speedZ) : arrival;
+        const float halfWidth = 0.5f * (box.Max.x - box.Min.x);
+        Interval blocked{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), arrival};
+        for (int sample = 0; sample <= PassSamples; ++sample)
+        {
+            const float centre = PredictCentreX(hazard, arrival + (departure - arrival) * static_cast<float>(sample) /
+                                                                      static_cast<float>(PassSamples));
+            blocked.Min = std::min(blocked.Min, centre - halfWidth - spread);
+            blocked.Max = std::max(blocked.Max, centre + halfWidth + spread);
+        }
+        _ahead.push_back({box.Min.z, blocked});
     }
     std::sort(_ahead.begin(), _ahead.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -142,6 +141,16 @@ float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, fl
     std::optional<float> steer = NearestReachable(wanted, ball.x, limit, sight.LateralSpeed);
     for (const auto& [begin, interval] : _ahead)
     {
+        // A hazard the ball still has time to dodge once it is past its target does not move the aim. The dodge
+        // then gets half the time the sideways speed alone would need, as the steering eases in.
+        const float inside = wanted > interval.Min && wanted < interval.Max
+                                 ? std::min(wanted - interval.Min, interval.Max - wanted)
+                                 : 0.0f;
+        if (targetPassed && interval.Arrival > *targetPassed &&
+            inside <= 0.5f * (interval.Arrival - *targetPassed) * sight.LateralSpeed)
+        {
+            continue;
+        }
         _blocked.push_back(interval);
         const std::optional<float> next = NearestReachable(wanted, ball.x, limit, sight.LateralSpeed);
         if (!next)
@@ -152,6 +161,67 @@ float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, fl
         steer = next;
     }
     return steer.value_or(wanted);
+}
+
+void RoadReader::Observe(double time)
+{
+    for (Hazard& hazard : _hazards)
+    {
+        const BoxCollider* volume = hazard.Volume.Get();
+        if (!volume || !volume->GetGameObject().ActiveInHierarchy() || (hazard.Seen && time <= hazard.LastTime))
+        {
+            continue;
+        }
+        const Box box = WorldBox(*volume);
+        const float centreX = 0.5f * (box.Min.x + box.Max.x);
+        if (hazard.Seen)
+        {
+            const float previousX = 0.5f * (hazard.Last.Min.x + hazard.Last.Max.x);
+            const float velocityX = (centreX - previousX) / static_cast<float>(time - hazard.LastTime);
+            // A change of direction marks the end of the sweep on that side.
+            if (velocityX < 0.0f && hazard.VelocityX > 0.0f)
+            {
+                hazard.HighX = previousX;
+                hazard.HighKnown = true;
+            }
+            else if (velocityX > 0.0f && hazard.VelocityX < 0.0f)
+            {
+                hazard.LowX = previousX;
+                hazard.LowKnown = true;
+            }
+            if (velocityX != 0.0f)
+            {
+                hazard.VelocityX = velocityX;
+            }
+        }
+        hazard.Last = box;
+        hazard.LastTime = time;
+        hazard.Seen = true;
+    }
+}
+
+float RoadReader::PredictCentreX(const Hazard& hazard, float seconds)
+{
+    const float low = hazard.LowX;
+    const float high = hazard.HighX;
+    float x = 0.5f * (hazard.Last.Min.x + hazard.Last.Max.x) + hazard.VelocityX * seconds;
+    // A sweep seen end to end repeats; one seen turning on one side only turns there again.
+    if (hazard.LowKnown && hazard.HighKnown && high > low)
+    {
+        const float span = high - low;
+        const float phase = std::fmod(x - low, 2.0f * span);
+        const float folded = phase < 0.0f ? phase + 2.0f * span : phase;
+        return low + (folded <= span ? folded : 2.0f * span - folded);
+    }
+    if (hazard.HighKnown && x > high)
+    {
+        x = 2.0f * high - x;
+    }
+    if (hazard.LowKnown && x < low)
+    {
+        x = 2.0f * low - x;
+    }
+    return x;
 }
 
 bool RoadReader::CanReach(float x, float from, float lateralSpeed) const

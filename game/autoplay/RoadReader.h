@@ -20,7 +20,7 @@ public:
     // How well the player reads the road.
     struct Sight
     {
-        // Seconds of travel ahead in which hazards are noticed; 0 notices none.
+        // Seconds of travel ahead in which hazards are noticed; at 0 one is noticed only once the ball is beside it.
         float HazardSeconds = 1.0f;
         // Clearance kept between the ball's edge and a hazard, world units.
         float Clearance = 0.08f;
@@ -34,6 +34,10 @@ public:
     void Read(const GameObject& roadRoot, const std::function<float()>& aimError);
     int TargetCount() const { return static_cast<int>(_targets.size()); }
 
+    // Watches the hazards move; SteerX does it too, and before the ball rolls the player calls it every frame so that
+    // the sweeps of patrols are known by the time the ball gets there.
+    void Observe(double time);
+
     // The x the ball should steer to now: the aim of the next pin group ahead (the road's centre when none), moved to
     // the nearest clear x when the hazards noticed ahead block it. limit is the steering range (|x| <= limit).
     float SteerX(const Vector3& ball, float ballRadius, float speedZ, float limit, const Sight& sight, double time);
@@ -45,13 +49,25 @@ private:
         float AimZ;
     };
 
+    struct Box
+    {
+        Vector3 Min;
+        Vector3 Max;
+    };
+
+    // A gutter or hole, and what has been seen of it: where it was last, how fast it moves sideways and, once it has
+    // turned there, where its sweep ends on either side.
     struct Hazard
     {
         WeakRef<BoxCollider> Volume;
-        // The sideways motion seen between the last two frames.
-        float LastCentreX = 0.0f;
-        double LastTime = -1.0;
+        Box Last{};
+        double LastTime = 0.0;
+        bool Seen = false;
         float VelocityX = 0.0f;
+        float LowX = 0.0f;
+        float HighX = 0.0f;
+        bool LowKnown = false;
+        bool HighKnown = false;
     };
 
     // The x range a hazard blocks, and the seconds until the ball reaches it.
@@ -62,6 +78,9 @@ private:
         float Arrival;
     };
 
+    static Box WorldBox(const BoxCollider& volume);
+    // Where the hazard's centre will be that many seconds from its last sighting.
+    static float PredictCentreX(const Hazard& hazard, float seconds);
     // Whether the ball can be at x once it reaches the blocked hazards, coming from where it is.
     bool CanReach(float x, float from, float lateralSpeed) const;
     // The reachable x nearest the wanted one, if any.

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
-#include "game/presentation/MeterUI.h"
 #include "game/presentation/AuthoringError.h"
+#include "game/presentation/MeterUI.h"
 
 namespace
 {

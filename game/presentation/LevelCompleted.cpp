@@ -55,8 +55,8 @@ void LevelCompleted::ResetView()
 int LevelCompleted::currentMoreRewardCoins() const
 {
     const std::int64_t coins = std::int64_t{standardCoins} * (roulette ? roulette->currentValue : 0);
-    return static_cast<int>(std::clamp<std::int64_t>(coins, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(coins, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void LevelCompleted::Describe(FieldSet<LevelCompleted>& fields)

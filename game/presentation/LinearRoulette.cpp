@@ -104,10 +104,10 @@ void LinearRoulette::UpdateCurrentValue(const Label& pointedText)
         {
             _unreadableText = pointedText.Text;
             AuthoringError::Report(*this, Kind,
-                                      fmt::format("the tile \"{}\" shows \"{}\": \"{}\" is not a whole number; the "
-                                                  "value stays {}",
-                                                  pointedText.GetGameObject().Name(), pointedText.Text,
-                                                  _filteredText, currentValue));
+                                   fmt::format("the tile \"{}\" shows \"{}\": \"{}\" is not a whole number; the "
+                                               "value stays {}",
+                                               pointedText.GetGameObject().Name(), pointedText.Text, _filteredText,
+                                               currentValue));
         }
         return;
     }

@@ -19,7 +19,7 @@ void SafeArea::Awake()
     }
     minAnchor = Vector2(safeArea.X, safeArea.Y);
     maxAnchor = Vector2(safeArea.X + safeArea.Width, safeArea.Y + safeArea.Height);
-    const Vector2 screenSize(float(Screen::Width()), float(Screen::Height()));
+    const Vector2 screenSize{float(Screen::Width()), float(Screen::Height())};
     minAnchor /= screenSize;
     maxAnchor /= screenSize;
     rectTransform->AnchorMin = minAnchor;

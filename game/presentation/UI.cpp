@@ -83,8 +83,8 @@ void UI::Start()
     {
         _gameStateObserver =
             gameManager->GameStateSubject().Subscribe([this](const GameState& state) { BindGameState(state); });
-        _finalStageStateObserver = gameManager->FinalStageStateSubject().Subscribe(
-            [this](const FinalStageState& state) { BindFinalStageState(state); });
+        _finalStageStateObserver = gameManager->FinalStageStateSubject().Subscribe([this](const FinalStageState& state)
+                                                                                   { BindFinalStageState(state); });
     }
     // The saved level counts from 0, the screen from 1.
     LabelText::Set(_levelNumberText.Get(), "LEVEL {}", std::int64_t{CacheManager::GetLevel()} + 1);
@@ -94,8 +94,8 @@ void UI::Start()
         return;
     }
     UpdatePoints(gameManager->Points().CurrentPoints);
-    _pointsObserver = gameManager->PointsSubject().Subscribe([this](const GameScore& score)
-                                                             { PlayAddPointsAnimation(score); });
+    _pointsObserver =
+        gameManager->PointsSubject().Subscribe([this](const GameScore& score) { PlayAddPointsAnimation(score); });
     gameManager->OnPinsKnockDownResolved.AddListener(
         [self = WeakRef<UI>(this)](PinKnockDownResult result)
         {

@@ -1,12 +1,18 @@
 #include "game/scene/ContentValidator.h"
 
+#include "engine/core/MeshRenderer.h"
 #include "engine/core/Resources.h"
 #include "engine/core/TemplateLibrary.h"
+#include "engine/physics/Collider.h"
+#include "game/level/FinalChunk.h"
+#include "game/level/Floor.h"
 #include "game/scene/GameContent.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -54,6 +60,125 @@ bool IsIn(const std::string& path, std::string_view folder)
 {
     return path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/';
 }
+
+// How far a chunk's origin may lie from the middle of its length, in world units.
+constexpr float CentreTolerance = 0.01f;
+
+std::string FileOf(const std::string& path)
+{
+    Result<fs::path> file = Resources::Resolve(path);
+    return file ? file.Value().string() : path;
+}
+
+// A z along the chunk, relative to its root.
+float LocalZ(const GameObject& root, const Vector3& world)
+{
+    return root.GetTransform().InverseTransformPoint(world).z;
+}
+
+// The object a marker field of the chunk's RoadChunk names in the template's file, when it names one.
+const Transform* Marker(const GameObject& root, const nlohmann::json& roadChunk, const char* field)
+{
+    if (!roadChunk.contains(field) || !roadChunk[field].is_string())
+    {
+        return nullptr;
+    }
+    const std::string path = roadChunk[field].get<std::string>();
+    return path.empty() ? &root.GetTransform() : root.GetTransform().Find(path);
+}
+
+// Chunks are laid origin to origin, half the previous length plus half their own apart: an origin off the middle of
+// the length leaves a gap or an overlap at the chunk's edges. Measured the way RoadChunk::Length measures.
+std::optional<std::string> CheckCentred(const std::string& path, const Template& chunk)
+{
+    const GameObject& root = chunk.Root();
+    Result<nlohmann::json> document = Resources::LoadJson(path);
+    if (!document || !document.Value().is_object() || !document.Value().contains("components") ||
+        !document.Value()["components"].is_array())
+    {
+        return std::nullopt;
+    }
+    const nlohmann::json& components = document.Value()["components"];
+    for (std::size_t i = 0; i < components.size(); ++i)
+    {
+        const nlohmann::json& component = components[i];
+        const bool isRoadChunk = component.is_object() && component.contains("type") &&
+                                 (component["type"] == "RoadChunk" || component["type"] == "FinalChunk");
+        const Transform* start = isRoadChunk ? Marker(root, component, "_startTransform") : nullptr;
+        const Transform* end = isRoadChunk ? Marker(root, component, "_endTransform") : nullptr;
+        if (!start || !end)
+        {
+            continue;
+        }
+        const float startZ = LocalZ(root, start->Position());
+        const float endZ = LocalZ(root, end->Position());
+        if (std::abs(startZ + endZ) <= 2.0f * CentreTolerance)
+        {
+            return std::nullopt;
+        }
+        return FieldContext{FileOf(path)}.Fail(
+            fmt::format("/components/{}", i),
+            fmt::format("the origin is not at the middle of the chunk's length: _startTransform is at z {} and "
+                        "_endTransform at z {}; expected them equally far before and beyond the origin",
+                        startZ, endZ));
+    }
+    const Floor* floor = root.GetComponentInChildren<Floor>();
+    if (!floor)
+    {
+        return std::nullopt;
+    }
+    float length = 0.0f;
+    float low = std::numeric_limits<float>::max();
+    float high = std::numeric_limits<float>::lowest();
+    for (const WeakRef<MeshRenderer>& renderer : floor->FloorRenderers)
+    {
+        if (renderer)
+        {
+            const Bounds bounds = renderer->WorldBounds();
+            length += bounds.Size().z;
+            low = std::min(low, LocalZ(root, bounds.Min));
+            high = std::max(high, LocalZ(root, bounds.Max));
+        }
+    }
+    if (length <= 0.0f ||
+        (std::abs(low + 0.5f * length) <= CentreTolerance && std::abs(high - 0.5f * length) <= CentreTolerance))
+    {
+        return std::nullopt;
+    }
+    return FieldContext{FileOf(path)}.Fail(
+        "", fmt::format("the origin is not at the middle of the chunk's length {}: its floor runs from z {} to {}; "
+                        "expected {} to {}, without gaps between its tiles",
+                        length, low, high, -0.5f * length, 0.5f * length));
+}
+
+// A "Final" volume starts the final stage, and the ball then glides to the launch point its FinalChunk names.
+std::optional<std::string> CheckFinalVolumes(const std::string& path, const Template& checked)
+{
+    std::vector<const Transform*> pending{&checked.Root().GetTransform()};
+    while (!pending.empty())
+    {
+        const Transform* transform = pending.back();
+        pending.pop_back();
+        const GameObject& object = transform->GetGameObject();
+        if (object.CompareTag("Final"))
+        {
+            const FinalChunk* finalChunk = object.GetComponent<FinalChunk>();
+            const Collider* volume = object.GetComponent<Collider>();
+            if (!finalChunk || !finalChunk->BallPosition() || !volume || !volume->IsTrigger())
+            {
+                return FieldContext{FileOf(path)}.Fail(
+                    "", fmt::format("the object \"{}\" is tagged \"Final\"; expected it to carry a FinalChunk whose "
+                                    "_ballPosition names the launch point, and a trigger collider",
+                                    object.Name()));
+            }
+        }
+        for (const Transform* child : transform->Children())
+        {
+            pending.push_back(child);
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
 std::vector<std::string> ContentValidator::Validate(const fs::path& contentFolder)
@@ -97,21 +222,38 @@ std::vector<std::string> ContentValidator::Validate(const fs::path& contentFolde
     {
         return IsIn(path, "Json") || IsIn(path, "Levels") || path == GameContent::GameSettingsPath ||
                path == GameContent::DebugSettingsPath || path == GameContent::BallRigPath ||
-               path == GameContent::CameraRigPath;
+               path == GameContent::CameraRigPath || path == GameContent::ScreensPath;
     };
     for (const std::string& path : files)
     {
         if (IsIn(path, "Chunks"))
         {
-            report(errorOf(content.LoadChunk(path)));
+            const Result<const Template*> chunk = content.LoadChunk(path);
+            report(errorOf(chunk));
+            if (chunk)
+            {
+                report(CheckCentred(path, *chunk.Value()));
+                report(CheckFinalVolumes(path, *chunk.Value()));
+            }
         }
         else if (!isSpecial(path))
         {
-            report(errorOf(templates.Load(path)));
+            const Result<const Template*> loaded = templates.Load(path);
+            report(errorOf(loaded));
+            if (loaded)
+            {
+                report(CheckFinalVolumes(path, *loaded.Value()));
+            }
         }
     }
     report(content.LoadBallRig());
     report(content.LoadCameraRig());
+    report(content.LoadScreens());
+    if (!content.Screens() && !Resources::Resolve(GameContent::ScreensPath))
+    {
+        report(fmt::format("{}: /: the file is missing; expected the screens, a template with a UI at its root",
+                           (Resources::Root() / (std::string(GameContent::ScreensPath) + ".json")).string()));
+    }
     for (const std::string& path : files)
     {
         if (IsIn(path, "Levels") && path != GameContent::PlayOrderPath)

@@ -9,9 +9,11 @@
 // The component kinds must be registered first (GameComponents::Register).
 //
 // What is checked, by place: "Settings/GameSettings" and "Settings/DebugSettings" as records, "Levels/PlayOrder" and
-// every other file in "Levels/" as level sequences, "Rigs/Ball" and "Rigs/Camera" as rigs, every file under "Chunks/"
-// as a chunk template, and every other JSON file in a subfolder as a template. Files at the top of the folder and in
-// "Json/" belong to other readers and are left alone.
+// every other file in "Levels/" as level sequences (each with its start and finish chunk), "Rigs/Ball" and
+// "Rigs/Camera" as rigs, "UI/Screens" as the screens, every file under "Chunks/" as a chunk template whose origin lies
+// at the middle of its length, and every other JSON file in a subfolder as a template. In every template an object
+// tagged "Final" must carry a FinalChunk with its launch point and a trigger collider. Files at the top of the folder
+// and in "Json/" belong to other readers and are left alone.
 class ContentValidator
 {
 public:

@@ -9,23 +9,13 @@
 #include "game/level/LevelSequence.h"
 #include "game/level/RoadChunk.h"
 #include "game/presentation/CameraController.h"
+#include "game/presentation/UI.h"
 
 #include <fmt/format.h>
 
 namespace
 {
 constexpr const char* PlayOrderField = "levelSequences";
-
-// One name per content file: "Levels/Level01" and "Levels/Level01.json" are the same sequence.
-std::string Key(std::string_view path)
-{
-    std::string key(path);
-    if (key.size() > 5 && key.ends_with(".json"))
-    {
-        key.resize(key.size() - 5);
-    }
-    return key;
-}
 
 // The file a resource path names, for messages (the path itself when it names none).
 std::string FileOf(std::string_view path)
@@ -96,6 +86,11 @@ bool HasCameraController(const Template& rig)
 {
     return rig.Root().GetComponent<CameraController>() != nullptr;
 }
+
+bool HasUI(const Template& screens)
+{
+    return screens.Root().GetComponent<UI>() != nullptr;
+}
 } // namespace
 
 GameContent::GameContent(TemplateLibrary& templates) : _templates(templates) {}
@@ -106,7 +101,7 @@ Result<std::unique_ptr<GameContent>> GameContent::Load(TemplateLibrary& template
 {
     auto content = std::make_unique<GameContent>(templates);
     for (auto step : {&GameContent::LoadGameSettings, &GameContent::LoadDebugSettings, &GameContent::LoadPlayOrder,
-                      &GameContent::LoadBallRig, &GameContent::LoadCameraRig})
+                      &GameContent::LoadBallRig, &GameContent::LoadCameraRig, &GameContent::LoadScreens})
     {
         if (std::optional<std::string> error = (content.get()->*step)())
         {
@@ -229,6 +224,17 @@ std::optional<std::string> GameContent::LoadCameraRig()
     return LoadRig(CameraRigPath, _cameraRig, &HasCameraController, "CameraController");
 }
 
+std::optional<std::string> GameContent::LoadScreens()
+{
+    // A folder of roads alone (the gameplay tests') plays without screens.
+    if (!Resources::Resolve(ScreensPath))
+    {
+        _screens = nullptr;
+        return std::nullopt;
+    }
+    return LoadRig(ScreensPath, _screens, &HasUI, "UI");
+}
+
 std::optional<std::string> GameContent::LoadRig(const char* path, const Template*& rig,
                                                 bool (*hasComponent)(const Template&), const char* component)
 {
@@ -248,7 +254,7 @@ std::optional<std::string> GameContent::LoadRig(const char* path, const Template
 
 Result<const LevelSequence*> GameContent::LoadLevelSequence(std::string_view path)
 {
-    const std::string key = Key(path);
+    const std::string key = Resources::Key(path);
     if (const auto found = _levelSequences.find(key); found != _levelSequences.end())
     {
         return static_cast<const LevelSequence*>(found->second.get());

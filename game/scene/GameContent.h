@@ -16,9 +16,9 @@ class Template;
 class TemplateLibrary;
 
 // The game's authored content, read strictly from the content folder (Resources): the settings and debug settings
-// records, the level sequences in play order with their chunk templates, and the ball and camera rigs. The first
-// problem stops a load with one message: "<file>: <JSON pointer>: <what was expected>". The component kinds must be
-// registered first (GameComponents::Register). content/README.md describes the formats.
+// records, the level sequences in play order with their chunk templates, the ball and camera rigs and the screens. The
+// first problem stops a load with one message: "<file>: <JSON pointer>: <what was expected>". The component kinds must
+// be registered first (GameComponents::Register). content/README.md describes the formats.
 class GameContent
 {
 public:
@@ -27,6 +27,7 @@ public:
     static constexpr const char* PlayOrderPath = "Levels/PlayOrder";
     static constexpr const char* BallRigPath = "Rigs/Ball";
     static constexpr const char* CameraRigPath = "Rigs/Camera";
+    static constexpr const char* ScreensPath = "UI/Screens";
 
     // Templates load through templates, which must outlive this content.
     explicit GameContent(TemplateLibrary& templates);
@@ -43,6 +44,7 @@ public:
     std::optional<std::string> LoadPlayOrder();
     std::optional<std::string> LoadBallRig();
     std::optional<std::string> LoadCameraRig();
+    std::optional<std::string> LoadScreens();
     // A level sequence file, with each of its chunk templates checked; the same object for the same path.
     Result<const LevelSequence*> LoadLevelSequence(std::string_view path);
     // A chunk template: a RoadChunk at its root and a length that can be measured.
@@ -56,6 +58,8 @@ public:
     // Null until loaded.
     const Template* BallRig() const { return _ballRig; }
     const Template* CameraRig() const { return _cameraRig; }
+    // The HUD: the screens with the UI controller at their root; null for a content folder without "UI/Screens".
+    const Template* Screens() const { return _screens; }
 
 private:
     std::optional<std::string> LoadRig(const char* path, const Template*& rig, bool (*hasComponent)(const Template&),
@@ -68,4 +72,5 @@ private:
     std::vector<const LevelSequence*> _playOrder;
     const Template* _ballRig = nullptr;
     const Template* _cameraRig = nullptr;
+    const Template* _screens = nullptr;
 };

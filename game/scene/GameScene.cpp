@@ -32,9 +32,13 @@ void GameScene::Build(Scene& scene, GameContent& content)
         .AddComponent<GorvoGameKit::AppTrackingTrasparency::AppTrackingTrasparencyKit>();
     scene.CreateObject("Services").AddComponent<Services>(content.GameSettings(), content.DebugSettings());
     scene.CreateObject("GameManager").AddComponent<GameManager>();
-    // The start stand-in updates first, so that the press which starts the level is the first frame of a drag.
     GameObject& input = scene.CreateObject("InputManager");
-    input.AddComponent<PressToStart>();
+    // Without screens there is no start button: the stand-in starts the level on the first press, and updates
+    // before the InputManager so that the press is the first frame of a drag.
+    if (!content.Screens())
+    {
+        input.AddComponent<PressToStart>();
+    }
     input.AddComponent<InputManager>();
     scene.CreateObject("Road").AddComponent<RoadManager>(content.LevelSequences());
     // The rigs keep the placement their templates give them.
@@ -45,5 +49,9 @@ void GameScene::Build(Scene& scene, GameContent& content)
     if (const Template* camera = content.CameraRig())
     {
         scene.Clone(camera->Root(), nullptr);
+    }
+    if (const Template* screens = content.Screens())
+    {
+        scene.Clone(screens->Root(), nullptr);
     }
 }

@@ -5,7 +5,8 @@
 class GameContent;
 
 // Composes the game scene from loaded content: the app-wide analytics kits, the service registry with the settings, the
-// flow controller, the drag input, the road builder with the level sequences, the ball rig and the camera rig.
+// flow controller, the drag input, the road builder with the level sequences, the ball rig, the camera rig and the
+// screens.
 class GameScene
 {
 public:

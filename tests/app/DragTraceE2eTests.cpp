@@ -1,10 +1,7 @@
+#include "tests/app/PinrollProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -15,42 +12,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct PinrollRun
-{
-    int Status;
-    std::string Output; // standard output and standard error together
-};
-
-PinrollRun Pinroll(const std::string& arguments)
-{
-    const std::string command = std::string(PINROLL_EXECUTABLE) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-    {
-        output.append(buffer.data(), read);
-    }
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-class DragTraceTest : public ::testing::Test
-{
-protected:
-    DragTraceTest() : _data(fs::temp_directory_path() / ("pinroll-drag-e2e-" + std::to_string(::getpid()))) {}
-    ~DragTraceTest() override { fs::remove_all(_data); }
-
-    std::string DataDir() const { return "--data-dir " + _data.string(); }
-
-    fs::path _data;
-};
+using DragTraceTest = PinrollTestFixture;
 
 TEST_F(DragTraceTest, AScriptedDragStartsTheLevelSteersIntoAPinGroupAndReachesTheFinalArea)
 {
     // Pressed at 1 s, which starts the level; 4.32 pixels a frame on a 1080 pixel screen for a second of 50 physics
     // steps moves the ball 0.2 to the right, onto the line of the shipped two-pin group and its perfect spot.
-    const PinrollRun run = Pinroll("--headless --frames 4500 --trace --drag \"1:4.32,2:0,10:up\" " + DataDir());
+    const PinrollRun run = RunPinroll("--headless --frames 4500 --trace --drag \"1:4.32,2:0,10:up\" " + DataDir());
     ASSERT_EQ(run.Status, 0) << run.Output;
 
     std::vector<std::string> changes;
@@ -81,7 +49,7 @@ TEST_F(DragTraceTest, AScriptedDragStartsTheLevelSteersIntoAPinGroupAndReachesTh
 
 TEST_F(DragTraceTest, AScriptThatDoesNotReadIsAUsageError)
 {
-    const PinrollRun run = Pinroll("--headless --frames 1 --drag \"1:4,0.5:up\" " + DataDir());
+    const PinrollRun run = RunPinroll("--headless --frames 1 --drag \"1:4,0.5:up\" " + DataDir());
     EXPECT_EQ(run.Status, 2) << run.Output;
     EXPECT_NE(run.Output.find("entry 2 \"0.5:up\": the time goes back"), std::string::npos) << run.Output;
 }

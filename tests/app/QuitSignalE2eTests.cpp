@@ -1,3 +1,5 @@
+#include "tests/app/PinrollProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -168,16 +170,9 @@ TEST(QuitSignal, SigtermAndSigintEndAnEndlessRunAfterItsFrameWithProgressSaved)
         {
             EXPECT_FALSE(fs::exists(data / leftover)) << name << ": " << leftover;
         }
-        const std::string listing = "'" PINROLL_EXECUTABLE "' analytics --data-dir '" + data.string() + "'";
-        FILE* pipe = ::popen(listing.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string events;
-        char buffer[4096];
-        while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
-        {
-            events.append(buffer, read);
-        }
-        EXPECT_EQ(::pclose(pipe), 0) << name;
+        const PinrollRun listing = RunPinroll("analytics --data-dir '" + data.string() + "'");
+        EXPECT_EQ(listing.Status, 0) << name;
+        const std::string& events = listing.Output;
         EXPECT_NE(events.find(" level_started_0\n"), std::string::npos) << name << "\n" << events;
     }
 }

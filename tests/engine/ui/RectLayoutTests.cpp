@@ -132,3 +132,19 @@ TEST_F(RectLayoutTest, SizeAndPivotPointAndTheRectanglesOfObjectsWithoutALayout)
                {360.0f - 100.0f / 3, 640.0f - 100.0f / 3, 200.0f / 3, 200.0f / 3});
 }
 } // namespace
+
+namespace
+{
+TEST_F(RectLayoutTest, TheTransformMovesAndScalesTheRectangleSoClipsCanAnimateWidgets)
+{
+    Screen::Set(720, 1280);
+    GameObject& meter = AddScreen("Final");
+    RectLayout& pointer = AddRect(meter, "Pointer", {540.0f, 960.0f}, {40.0f, 200.0f});
+    ExpectRect(pointer.PixelRect(), {360.0f - 40.0f / 3.0f, 640.0f - 200.0f / 3.0f, 80.0f / 3.0f, 400.0f / 3.0f});
+
+    // 300 reference units to the right and twice as tall, about the centre pivot
+    pointer.GetGameObject().GetTransform().SetLocalPosition({300.0f, 0.0f, 0.0f});
+    pointer.GetGameObject().GetTransform().SetLocalScale({1.0f, 2.0f, 1.0f});
+    ExpectRect(pointer.PixelRect(), {560.0f - 40.0f / 3.0f, 640.0f - 400.0f / 3.0f, 80.0f / 3.0f, 800.0f / 3.0f});
+}
+} // namespace

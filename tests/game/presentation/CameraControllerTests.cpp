@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Services.h"
 #include "tests/game/core/GameSceneRig.h"
 #include "tests/game/presentation/OverlayTestScene.h"
@@ -13,14 +14,22 @@
 
 namespace
 {
-// One game second at the shipped slow-motion time scale of 0.4, in frames of 1/60 s.
+// One game second at a time scale of 0.4, in frames of 1/60 s.
 constexpr int SlowSecond = 150;
 
-// The game scene built from the shipped content, with its camera rig.
+// The game scene built from the shipped content, with its camera rig. A perfect holds its shot for 2 game seconds at a
+// time scale of 0.4, and the ball stands still, so that the level stays in Game however long a test plays.
 class CameraRigTest : public ::testing::Test
 {
 protected:
-    CameraRigTest() { Rig.Frames(1); }
+    CameraRigTest()
+    {
+        GameSettings& settings = Rig.Content->GameSettings();
+        settings.CameraGroupPerfectTransitionDuration = 2.0f;
+        settings.CameraGroupPerfectTimeScale = 0.4f;
+        settings.BallSpeed = 0.0f;
+        Rig.Frames(1);
+    }
 
     static CameraController& Camera() { return *Services::Instance()->CameraController(); }
     static Transform& CameraChild() { return *Camera().GetTransform().Find("Camera"); }

@@ -149,10 +149,7 @@ public:
         return *component;
     }
     const std::string& Text(std::string_view path) { return Get<Label>(path).Text; }
-    bool Bouncing(std::string_view path)
-    {
-        return Get<Animator>(path).GetBool(Animator::StringToHash("bounce"));
-    }
+    bool Bouncing(std::string_view path) { return Get<Animator>(path).GetBool(Animator::StringToHash("bounce")); }
 
     // The shown screens in the order of ScreenNames, e.g. "Game LevelFailed".
     std::string ShownScreens()
@@ -205,8 +202,8 @@ public:
         std::string tiles;
         for (const char* id : {"2xLeft", "3xLeft", "4xLeft", "5x", "4xRight", "3xRight", "2xRight"})
         {
-            tiles += std::string(R"(, {"name": ")") + id + R"(", "components": [{"type": "Label"}, )" + boolBounce +
-                     "]}";
+            tiles +=
+                std::string(R"(, {"name": ")") + id + R"(", "components": [{"type": "Label"}, )" + boolBounce + "]}";
         }
         const auto tile = [&](const char* name, int x, const char* text)
         {

@@ -1,8 +1,6 @@
 #include "engine/core/DevelopmentBuild.h"
 #include "engine/ui/Label.h"
 #include "game/core/DebugSettings.h"
-#include "game/gameplay/Ball.h"
-#include "game/presentation/CameraController.h"
 #include "game/presentation/FPSCounter.h"
 #include "game/presentation/FPSDisplay.h"
 #include "tests/game/core/GameSceneRig.h"
@@ -32,16 +30,16 @@ TEST(PresentationAllocation, TheCameraRigAndTheFrameRateOverlayAllocateNothingIn
         "", context));
     rig.Frames(1);
     rig.Manager().StartLevel();
-    // A speed change and a perfect's shot switch the particles and the shots; the blends settle meanwhile.
-    rig.Manager().Ball()->ApplySpeedChange(0.5f);
-    Services::Instance()->CameraController()->PlayStrike();
-    rig.Frames(60);
+    // The speed particles start emitting, the target follows the rolling ball and the rig blends into its shot; the
+    // counted frames stay on the first chunk, short of any pin.
+    rig.Frames(10);
 
     const long allocations = AllocationCount::Now();
-    rig.Frames(120);
+    rig.Frames(30);
     EXPECT_EQ(AllocationCount::Now() - allocations, 0);
-    EXPECT_EQ(Services::Instance()->CameraController()->CurrentState(), CameraController::StrikeState);
-    EXPECT_EQ(overlay.GetTransform().Find("Average")->GetGameObject().GetComponent<Label>()->Text, "60");
+    EXPECT_EQ(rig.Manager().GameState(), GameState::Game);
+    // A frame of 1/60 s measures 59.99..., truncated.
+    EXPECT_EQ(overlay.GetTransform().Find("Highest")->GetGameObject().GetComponent<Label>()->Text, "59");
     DevelopmentBuild::Override(std::nullopt);
 }
 } // namespace

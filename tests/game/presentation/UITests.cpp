@@ -9,7 +9,6 @@
 #include <vector>
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 namespace
 {
@@ -21,8 +20,8 @@ public:
     explicit ScreenLog(HudRig& rig) : _rig(rig)
     {
         GameManager& manager = rig.Manager();
-        _game = manager.GameStateSubject().Subscribe([this](const GameState& state)
-                                                     { Record("game " + ToString(state)); });
+        _game =
+            manager.GameStateSubject().Subscribe([this](const GameState& state) { Record("game " + ToString(state)); });
         _final = manager.FinalStageStateSubject().Subscribe([this](const FinalStageState& state)
                                                             { Record("final " + ToString(state)); });
         Seen.clear();
@@ -46,14 +45,20 @@ private:
 HudRig::Setup WithDefeatDelay(float delay)
 {
     HudRig::Setup setup;
-    setup.Prepare = [delay](GameSettings& settings, DebugSettings&) { settings.DefeatDelay = delay; };
+    setup.Prepare = [delay](GameSettings& settings, DebugSettings&)
+    {
+        settings.DefeatDelay = delay;
+    };
     return setup;
 }
 
 HudRig::Setup WithPinPoints(int points)
 {
     HudRig::Setup setup;
-    setup.Prepare = [points](GameSettings& settings, DebugSettings&) { settings.BallHitPinPoints = points; };
+    setup.Prepare = [points](GameSettings& settings, DebugSettings&)
+    {
+        settings.BallHitPinPoints = points;
+    };
     return setup;
 }
 } // namespace
@@ -98,13 +103,12 @@ TEST(UITest, TheTraceLogsEveryScreenThatOpensOrClosesLoadingIncluded)
         }
     }
     // The template has every screen shown: Loading closes the others, Menu then replaces Loading.
-    EXPECT_THAT(screens,
-                ElementsAre("Trace 0.02 s: screen Menu closed", "Trace 0.02 s: screen Game closed",
-                            "Trace 0.02 s: screen Final closed", "Trace 0.02 s: screen LevelCompleted closed",
-                            "Trace 0.02 s: screen LevelPerfect closed", "Trace 0.02 s: screen LevelFailed closed",
-                            "Trace 0.02 s: screen DebugUI closed", "Trace 0.02 s: screen Loading closed",
-                            "Trace 0.02 s: screen Menu opened", "Trace 0.02 s: screen Menu closed",
-                            "Trace 0.02 s: screen Game opened"));
+    EXPECT_THAT(screens, ElementsAre("Trace 0.02 s: screen Menu closed", "Trace 0.02 s: screen Game closed",
+                                     "Trace 0.02 s: screen Final closed", "Trace 0.02 s: screen LevelCompleted closed",
+                                     "Trace 0.02 s: screen LevelPerfect closed",
+                                     "Trace 0.02 s: screen LevelFailed closed", "Trace 0.02 s: screen DebugUI closed",
+                                     "Trace 0.02 s: screen Loading closed", "Trace 0.02 s: screen Menu opened",
+                                     "Trace 0.02 s: screen Menu closed", "Trace 0.02 s: screen Game opened"));
 }
 
 TEST(UITest, TheMenuShowsTheDebugPanelOnlyInADevelopmentBuildWithUseDebugUI)
@@ -120,7 +124,10 @@ TEST(UITest, TheMenuShowsTheDebugPanelOnlyInADevelopmentBuildWithUseDebugUI)
     for (const Row& row : rows)
     {
         HudRig::Setup setup;
-        setup.Prepare = [&row](GameSettings&, DebugSettings& debug) { debug.UseDebugUI = row.UseDebugUI; };
+        setup.Prepare = [&row](GameSettings&, DebugSettings& debug)
+        {
+            debug.UseDebugUI = row.UseDebugUI;
+        };
         HudRig rig(setup);
         DevelopmentBuild::Override(row.Development);
         rig.Frames(1);
@@ -282,7 +289,8 @@ TEST(UITest, AWholeGroupDuringPlayGetsTheEmoticonOfItsSizeForTenSeconds)
     {
         const int before = parent.ChildCount();
         rig.Manager().OnEventPinsKnockDownResolved(PinKnockDownResult{row.Total, row.Total});
-        const std::string created = parent.ChildCount() > before ? parent.Children().back()->GetGameObject().Name() : "";
+        const std::string created =
+            parent.ChildCount() > before ? parent.Children().back()->GetGameObject().Name() : "";
         EXPECT_EQ(created, row.Emoticon) << row.Total;
     }
     const int spawned = parent.ChildCount();
@@ -322,8 +330,8 @@ TEST(UITest, TheButtonsStartTheLevelAndReloadItForANextLevelOrARetry)
         const char* Button;
         int Level;
     };
-    const Row rows[] = {{"LevelCompleted/Next", 3}, {"LevelPerfect/Next", 3}, {"LevelCompleted/Retry", 2},
-                        {"LevelFailed/Retry", 2}};
+    const Row rows[] = {
+        {"LevelCompleted/Next", 3}, {"LevelPerfect/Next", 3}, {"LevelCompleted/Retry", 2}, {"LevelFailed/Retry", 2}};
     for (const Row& row : rows)
     {
         HudRig rig;

@@ -2,7 +2,7 @@
 
 #include "tests/game/ContentFolder.h"
 
-// The smallest content the game loads: one level of a start, one middle and a finish chunk.
+// The smallest content the game loads: one level of a start, one middle and a finish chunk, and bare screens.
 inline void WriteValidContent(const ContentFolder& folder)
 {
     folder.Write("Settings/GameSettings", "{}");
@@ -20,4 +20,5 @@ inline void WriteValidContent(const ContentFolder& folder)
                       "children": [{"name": "Launch"}]}]})");
     folder.Write("Rigs/Ball", R"({"components": [{"type": "Ball"}]})");
     folder.Write("Rigs/Camera", R"({"components": [{"type": "CameraController"}]})");
+    folder.Write("UI/Screens", R"({"components": [{"type": "UI"}]})");
 }

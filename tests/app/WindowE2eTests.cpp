@@ -1,0 +1,399 @@
+#include "tests/app/ChildProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+// Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <X11/Xlib.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr int Width = 720;
+constexpr int Height = 1280;
+
+struct Color
+{
+    float R = 0.0f;
+    float G = 0.0f;
+    float B = 0.0f;
+};
+
+float Distance(const Color& a, const Color& b)
+{
+    return std::max({std::abs(a.R - b.R), std::abs(a.G - b.G), std::abs(a.B - b.B)});
+}
+
+std::ostream& operator<<(std::ostream& out, const Color& color)
+{
+    return out << "(" << color.R << ", " << color.G << ", " << color.B << ")";
+}
+
+// A PNG read into memory, rows from the top.
+class Image
+{
+public:
+    explicit Image(const fs::path& file)
+    {
+        int channels = 0;
+        stbi_uc* pixels = stbi_load(file.string().c_str(), &_width, &_height, &channels, 3);
+        if (pixels)
+        {
+            _pixels.assign(pixels, pixels + std::size_t(_width) * std::size_t(_height) * 3);
+            stbi_image_free(pixels);
+        }
+    }
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // x from the left, row from the top.
+    Color At(int x, int row) const
+    {
+        const std::size_t at = (std::size_t(row) * std::size_t(_width) + std::size_t(x)) * 3;
+        return {_pixels[at] / 255.0f, _pixels[at + 1] / 255.0f, _pixels[at + 2] / 255.0f};
+    }
+    // The mean colour of a square block.
+    Color Mean(int left, int top, int size) const
+    {
+        Color sum;
+        for (int row = top; row < top + size; ++row)
+        {
+            for (int x = left; x < left + size; ++x)
+            {
+                const Color pixel = At(x, row);
+                sum = {sum.R + pixel.R, sum.G + pixel.G, sum.B + pixel.B};
+            }
+        }
+        const float count = float(size * size);
+        return {sum.R / count, sum.G / count, sum.B / count};
+    }
+
+private:
+    int _width = 0;
+    int _height = 0;
+    std::vector<std::uint8_t> _pixels;
+};
+
+// Asks the top-level window of that title to close, as its close button would: the WM_DELETE_WINDOW message a window
+// manager sends (Xvfb runs none). False when no such window is found.
+bool CloseWindow(const std::string& display, const std::string& title)
+{
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+    {
+        return false;
+    }
+    ::Window root = DefaultRootWindow(connection);
+    ::Window rootReturn = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    bool sent = false;
+    if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count))
+    {
+        for (unsigned int index = 0; index < count && !sent; ++index)
+        {
+            char* name = nullptr;
+            if (XFetchName(connection, children[index], &name) && name && title == name)
+            {
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = children[index];
+                event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+                event.xclient.data.l[1] = CurrentTime;
+                sent = XSendEvent(connection, children[index], False, NoEventMask, &event) != 0;
+            }
+            if (name)
+            {
+                XFree(name);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(connection);
+    return sent;
+}
+
+// The ball's x in each "ball at" trace line after the first line holding from.
+std::vector<float> BallXAfter(const std::string& output, const std::string& from)
+{
+    std::vector<float> xs;
+    const std::size_t start = output.find(from);
+    if (start == std::string::npos)
+    {
+        return xs;
+    }
+    static const std::regex ballAt(R"(ball at \((-?[0-9.]+), )");
+    for (std::sregex_iterator match(output.begin() + std::ptrdiff_t(start), output.end(), ballAt), end; match != end;
+         ++match)
+    {
+        xs.push_back(std::stof((*match)[1].str()));
+    }
+    return xs;
+}
+
+// A content folder copied from the shipped one whose road surfaces are all painted one strong colour, so that the
+// road is told from the backdrop beyond doubt.
+class RecolouredContent
+{
+public:
+    explicit RecolouredContent(const fs::path& folder) : _folder(folder)
+    {
+        fs::remove_all(folder);
+        fs::copy(PINROLL_SOURCE_DIR "/content", folder, fs::copy_options::recursive);
+        // The chunks and the parts they are built of.
+        for (const char* templates : {"Chunks", "Parts"})
+        {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder / templates))
+            {
+                if (entry.path().extension() == ".json")
+                {
+                    nlohmann::json object = nlohmann::json::parse(std::ifstream(entry.path()));
+                    Paint(object);
+                    std::ofstream(entry.path()) << object.dump(2);
+                }
+            }
+        }
+    }
+    ~RecolouredContent() { fs::remove_all(_folder); }
+
+    static constexpr Color Road{0.8f, 0.1f, 0.1f};
+
+    // The backdrop's top and bottom colours, from the screens of the content.
+    std::pair<Color, Color> BackdropColors() const
+    {
+        const nlohmann::json screens = nlohmann::json::parse(std::ifstream(_folder / "UI" / "Screens.json"));
+        const nlohmann::json* gradient = Find(screens, "VerticalBackgroundGradient");
+        if (!gradient)
+        {
+            return {};
+        }
+        const auto color = [](const nlohmann::json& rgba)
+        {
+            return Color{rgba[0].get<float>(), rgba[1].get<float>(), rgba[2].get<float>()};
+        };
+        return {color((*gradient)["_colorTop"]), color((*gradient)["_colorBottom"])};
+    }
+
+private:
+    static void Paint(nlohmann::json& node)
+    {
+        if (node.is_object() && node.value("type", "") == "MeshRenderer" && node.value("Mesh", "") == "Box")
+        {
+            node["Color"] = {Road.R, Road.G, Road.B, 1.0f};
+        }
+        if (node.is_structured())
+        {
+            for (nlohmann::json& child : node)
+            {
+                Paint(child);
+            }
+        }
+    }
+
+    static const nlohmann::json* Find(const nlohmann::json& node, const std::string& type)
+    {
+        if (node.is_object() && node.value("type", "") == type)
+        {
+            return &node;
+        }
+        if (node.is_structured())
+        {
+            for (const nlohmann::json& child : node)
+            {
+                if (const nlohmann::json* found = Find(child, type))
+                {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    fs::path _folder;
+};
+
+// One X server (Xvfb, 720 x 1280, no window manager) for the window runs of all tests; each test has its own data
+// folder.
+class WindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // -displayfd 1: the server picks a free display and writes its number to its standard output.
+        _server = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                     std::to_string(Width) + "x" + std::to_string(Height) + "x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(_server->Started()) << "Xvfb cannot start (scripts/setup installs it)";
+        static const std::regex number(R"((^|\n)([0-9]+)\n)");
+        std::smatch match;
+        for (int attempt = 0; attempt < 100 && !std::regex_search(_server->Output(), match, number); ++attempt)
+        {
+            _server->ReadFor(100ms);
+        }
+        ASSERT_FALSE(match.empty()) << "Xvfb gave no display number:\n" << _server->Output();
+        _display = ":" + match[2].str();
+    }
+    static void TearDownTestSuite() { _server.reset(); }
+
+    WindowTest()
+        : _data(fs::temp_directory_path() / ("pinroll-window-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        fs::remove_all(_data);
+        fs::create_directories(_data);
+    }
+    ~WindowTest() override { fs::remove_all(_data); }
+
+    std::vector<std::string> Pinroll(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), {PINROLL_EXECUTABLE, "--data-dir", (_data / "progress").string()});
+        return arguments;
+    }
+    std::vector<std::string> OnDisplay() const { return {"DISPLAY=" + _display}; }
+
+    // Runs xdotool on the test's X server; whether it succeeded.
+    bool Xdotool(std::vector<std::string> commands) const
+    {
+        commands.insert(commands.begin(), "xdotool");
+        ChildProcess tool(commands, OnDisplay());
+        return tool.WaitForExit(30s) == 0;
+    }
+
+    static inline std::unique_ptr<ChildProcess> _server;
+    static inline std::string _display;
+    fs::path _data;
+};
+
+TEST_F(WindowTest, AWindowRunReachesTheMenuAndDrawsTheBackdropAndTheLitRoad)
+{
+    const RecolouredContent content(_data / "content");
+    const fs::path shot = _data / "window.png";
+    ChildProcess run(Pinroll({"--content", (_data / "content").string(), "--frames", "90", "--screenshot",
+                              shot.string(), "--stats"}),
+                     OnDisplay());
+    ASSERT_EQ(run.WaitForExit(120s), 0) << run.Output();
+    EXPECT_NE(run.Output().find("GameManager - New Game State: Menu"), std::string::npos) << run.Output();
+    EXPECT_NE(run.Output().find("90 frames: "), std::string::npos) << run.Output();
+
+    const Image image(shot);
+    ASSERT_EQ(image.Width(), Width);
+    ASSERT_EQ(image.Height(), Height);
+    // The backdrop shows its colours pure in its top and bottom quarters (left of the coin counter, below the
+    // road's front edge).
+    const auto [top, bottom] = content.BackdropColors();
+    EXPECT_LT(Distance(image.At(10, 10), top), 0.03f) << image.At(10, 10) << " is not " << top;
+    EXPECT_LT(Distance(image.At(10, Height - 10), bottom), 0.03f) << image.At(10, Height - 10) << " is not " << bottom;
+    // The road runs up the middle, lit from above: red stronger than its ambient share alone could make it (about
+    // half), under the pale surface fog.
+    const Color road = image.Mean(Width / 2 - 4, Height / 2 - 44, 8);
+    EXPECT_GT(road.R, 0.7f) << road;
+    EXPECT_GT(road.R - road.G, 0.3f) << road;
+}
+
+TEST_F(WindowTest, RealPointerEventsStartTheLevelAndSteerTheBallAndTheCloseButtonEndsTheRun)
+{
+    ChildProcess run(Pinroll({"--trace"}), OnDisplay());
+    ASSERT_TRUE(run.WaitForOutput("New Game State: Menu", 120s)) << run.Output();
+
+    // A tap on the menu starts the level; then press, drag right for about a second, release.
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "360", "900", "click", "1"}));
+    ASSERT_TRUE(run.WaitForOutput("New Game State: Game", 30s)) << run.Output();
+    std::vector<std::string> drag = {"mousemove", "--sync", "300", "900", "mousedown", "1"};
+    for (int step = 1; step <= 20; ++step)
+    {
+        drag.insert(drag.end(), {"sleep", "0.05", "mousemove", "--sync", std::to_string(300 + 10 * step), "900"});
+    }
+    drag.insert(drag.end(), {"mouseup", "1"});
+    ASSERT_TRUE(Xdotool(drag));
+
+    // The trace gives the ball's place once a game second.
+    bool movedRight = false;
+    for (int attempt = 0; attempt < 100 && !movedRight; ++attempt)
+    {
+        run.ReadFor(100ms);
+        const std::vector<float> xs = BallXAfter(run.Output(), "game state Game");
+        movedRight = !xs.empty() && *std::max_element(xs.begin(), xs.end()) > 0.1f;
+    }
+    EXPECT_TRUE(movedRight) << run.Output();
+
+    ASSERT_TRUE(CloseWindow(_display, "pinroll"));
+    ASSERT_EQ(run.WaitForExit(60s), 0) << run.Output();
+    EXPECT_NE(run.Output().find("Quit requested: stopping after frame "), std::string::npos) << run.Output();
+    // Both stores were closed in order: nothing is left in their write-ahead logs.
+    for (const char* leftover : {"prefs.db-wal", "analytics.db-wal"})
+    {
+        EXPECT_FALSE(fs::exists(_data / "progress" / leftover)) << leftover;
+    }
+}
+
+TEST_F(WindowTest, TheOffScreenHeadlessScreenshotHasTheWindowsPicture)
+{
+    const fs::path windowShot = _data / "window.png";
+    const fs::path headlessShot = _data / "headless.png";
+    ChildProcess window(Pinroll({"--frames", "90", "--screenshot", windowShot.string()}), OnDisplay());
+    ASSERT_EQ(window.WaitForExit(120s), 0) << window.Output();
+    // No display at all for the headless run: SDL's offscreen driver.
+    ChildProcess headless(
+        Pinroll({"--headless", "--frames", "90", "--window", "720x1280", "--screenshot", headlessShot.string()}),
+        {"DISPLAY="});
+    ASSERT_EQ(headless.WaitForExit(120s), 0) << headless.Output();
+
+    const Image a(windowShot);
+    const Image b(headlessShot);
+    ASSERT_EQ(a.Width(), Width);
+    ASSERT_EQ(b.Width(), Width);
+    ASSERT_EQ(b.Height(), Height);
+    // Block by block, the same picture: the same screens and scene in the same places.
+    constexpr int Block = 16;
+    float worst = 0.0f;
+    for (int top = 0; top < Height; top += Block)
+    {
+        for (int left = 0; left < Width; left += Block)
+        {
+            worst = std::max(worst, Distance(a.Mean(left, top, Block), b.Mean(left, top, Block)));
+        }
+    }
+    EXPECT_LT(worst, 0.05f);
+}
+
+TEST_F(WindowTest, WithoutADisplayOrWithTooOldAnOpenGLTheRunEndsWithOneClearLine)
+{
+    struct Row
+    {
+        std::vector<std::string> Environment;
+        int ExitStatus;
+        const char* Says;
+    };
+    // environment, exit status, what its line says
+    const Row rows[] = {
+        {{"DISPLAY=", "WAYLAND_DISPLAY="}, 3, "No display to open the window on"},
+        {{"DISPLAY=:" + std::to_string(4000 + ::getpid() % 1000), "WAYLAND_DISPLAY="}, 3, "Cannot reach the display"},
+        {{"DISPLAY=" + _display, "MESA_GL_VERSION_OVERRIDE=3.0"},
+         1,
+         "pinroll needs OpenGL 3.3 with the core profile; the driver offers OpenGL 3.0"},
+    };
+    for (const Row& row : rows)
+    {
+        ChildProcess run(Pinroll({}), row.Environment);
+        EXPECT_EQ(run.WaitForExit(60s), row.ExitStatus) << row.Says << "\n" << run.Output();
+        EXPECT_NE(run.Output().find(row.Says), std::string::npos) << run.Output();
+        // It stopped before it touched the saved progress.
+        EXPECT_FALSE(fs::exists(_data / "progress" / "prefs.db")) << row.Says;
+    }
+}
+} // namespace

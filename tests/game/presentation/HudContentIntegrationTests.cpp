@@ -1,0 +1,52 @@
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "game/presentation/UI.h"
+#include "tests/game/core/GameSceneRig.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The shipped screens against the components that drive them: every reference resolves (no component reports an
+// authoring mistake), and the first frames show the menu and then the game.
+TEST(HudContentTest, TheShippedScreensStartInTheMenuAndTheStartButtonStartsTheLevel)
+{
+    LogCapture capture;
+    GameSceneRig rig;
+    ASSERT_TRUE(rig.Content);
+    rig.Frames(1);
+    const UI* ui = rig.Engine.ActiveScene().FindFirst<UI>();
+    ASSERT_NE(ui, nullptr);
+    const Transform& hud = ui->GetTransform();
+    const auto shown = [&hud](const char* screen)
+    {
+        return hud.Find(screen)->GetGameObject().ActiveSelf();
+    };
+    EXPECT_TRUE(shown("Menu"));
+    EXPECT_FALSE(shown("Game"));
+    EXPECT_EQ(hud.Find("Menu/Panel/Level")->GetGameObject().GetComponent<Label>()->Text, "LEVEL 1");
+
+    ASSERT_TRUE(hud.Find("Menu/Panel/StartButton")->GetGameObject().GetComponent<Button>()->Click());
+    rig.Frames(2);
+    EXPECT_EQ(rig.Manager().GameState(), GameState::Game);
+    EXPECT_TRUE(shown("Game"));
+    EXPECT_FALSE(shown("Menu"));
+
+    std::vector<std::string> reports;
+    for (const std::string& error : capture.Errors())
+    {
+        for (const char* kind : {"UI ", "UIFeedbackHandler ", "CoinTextHandler ", "MeterUI ", "FinalUI ",
+                                 "LevelCompleted ", "LinearRoulette ", "Unexpected"})
+        {
+            if (error.starts_with(kind))
+            {
+                reports.push_back(error);
+            }
+        }
+    }
+    EXPECT_THAT(reports, ::testing::IsEmpty());
+}
