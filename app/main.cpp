@@ -75,7 +75,7 @@ struct Options
     bool Fullscreen = false;
     std::optional<std::filesystem::path> Screenshot;
     bool Stats = false;
-    // Whether --frames was given: a window run without it (and without --screenshot) runs until it is closed.
+    // Whether --frames was given: a window run without it runs until it is closed.
     bool FramesGiven = false;
     bool Autoplay = false;
     float AutoplaySkill = 1.0f;
@@ -382,35 +382,25 @@ int Play(const Options& options, const std::filesystem::path& dataFolder)
                 }
             });
 
-        // Rendering: every frame of a window run; only the last one, for its screenshot, of a headless run.
-        // The built-in player told how many levels to play ends the run itself.
-        const bool untilPlayed = options.Levels > 0 && !options.FramesGiven;
-        const int frames = !untilPlayed && (options.Headless || options.FramesGiven || options.Screenshot)
-                               ? options.Frames
-                               : std::numeric_limits<int>::max();
+        // A window run goes on until it is closed, a headless one for its frames; the built-in player told how many
+        // levels to play ends either itself. --frames always counts.
+        const bool untilPlayed = options.Levels > 0;
+        const int frames = options.FramesGiven || (options.Headless && !untilPlayed) ? options.Frames
+                                                                                     : std::numeric_limits<int>::max();
+        // Rendering: every frame of a window run; a headless run draws nothing but its screenshot.
         FrameStats stats;
-        std::string screenshotError = options.Screenshot ? "No screenshot: the run stopped before its last frame" : "";
         auto frameStart = std::chrono::steady_clock::now();
         engine.SetRenderCallback(
             [&]
             {
-                const bool draw = display.Window && (!options.Headless || engine.FrameCount() == frames);
-                if (draw)
+                if (window)
                 {
-                    display.Renderer->Render(engine.ActiveScene(), display.Window->Width(), display.Window->Height());
-                }
-                if (draw && options.Screenshot && engine.FrameCount() == frames)
-                {
-                    screenshotError =
-                        Screenshot::Save(*options.Screenshot, display.Window->Width(), display.Window->Height());
-                }
-                if (draw && !options.Headless)
-                {
-                    display.Window->Present();
+                    display.Renderer->Render(engine.ActiveScene(), window->Width(), window->Height());
+                    window->Present();
                 }
                 const auto now = std::chrono::steady_clock::now();
                 stats.Record(std::chrono::duration<double>(now - frameStart).count(),
-                             draw ? &display.Renderer->LastFrame() : nullptr);
+                             window ? &display.Renderer->LastFrame() : nullptr);
                 frameStart = now;
             });
 
@@ -429,10 +419,17 @@ int Play(const Options& options, const std::filesystem::path& dataFolder)
         {
             std::fputs(UiDump::Text(engine.ActiveScene()).c_str(), stdout);
         }
-        if (!screenshotError.empty())
+        if (options.Screenshot)
         {
-            Log::Error("{}", screenshotError);
-            status = 1;
+            // The frame the run ended on, drawn once more for the file.
+            display.Renderer->Render(engine.ActiveScene(), display.Window->Width(), display.Window->Height());
+            if (const std::string error =
+                    Screenshot::Save(*options.Screenshot, display.Window->Width(), display.Window->Height());
+                !error.empty())
+            {
+                Log::Error("{}", error);
+                status = 1;
+            }
         }
     }
 
@@ -456,7 +453,7 @@ int main(int argc, char** argv)
     CLI::Option* headless =
         cli.add_flag("--headless", options.Headless, "Run without a window, on a fixed 1/60 s frame clock");
     CLI::Option* frames = cli.add_option("--frames", options.Frames,
-                                         "Frames to run (default 600); a window run without it or --screenshot runs "
+                                         "Frames to run (default 600 in a headless run); a window run without it runs "
                                          "until it is closed")
                               ->check(CLI::NonNegativeNumber);
     cli.add_option_function<std::string>(
@@ -466,7 +463,7 @@ int main(int argc, char** argv)
                 { return ParseSize(value) ? std::string() : "expected WxH, each from 16 to 8192 pixels"; });
     cli.add_flag("--fullscreen", options.Fullscreen, "Fill the screen with the window")->excludes(headless);
     cli.add_option("--screenshot", options.Screenshot,
-                   "Save the last frame as a PNG file (a headless run draws it off-screen)");
+                   "Save the frame the run ends on as a PNG file (a headless run draws it off-screen)");
     cli.add_flag("--stats", options.Stats, "Print frame times, draw calls and triangles at exit");
     cli.add_option("--data-dir", options.DataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/pinroll)");
     cli.add_option("--content", options.Content, "Content folder")->check(CLI::ExistingDirectory);

@@ -3,6 +3,11 @@
 add_library(pinroll_options INTERFACE)
 target_compile_options(pinroll_options INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${PINROLL_WERROR}>:-Werror>)
 target_include_directories(pinroll_options INTERFACE ${PROJECT_SOURCE_DIR})
+# GCC 12 at -O2 and above warns that std::string concatenations such as ":" + text may overlap in memcpy (GCC bug
+# 105651, a false positive inside libstdc++); the check says nothing true about this code base.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(pinroll_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 if(PINROLL_SANITIZE)
   target_compile_options(pinroll_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
                                                    -fno-omit-frame-pointer)

@@ -61,7 +61,8 @@ Window::OpenResult Window::Open(const Settings& settings)
     const std::string_view requestedDriver = Environment("SDL_VIDEODRIVER");
     if (settings.Offscreen)
     {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Over whatever SDL_VIDEODRIVER says: a headless run shows nothing.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
     else if (requestedDriver.empty() && Environment("DISPLAY").empty() && Environment("WAYLAND_DISPLAY").empty())
     {
@@ -111,6 +112,7 @@ Window::OpenResult Window::Open(const Settings& settings)
         return Fail(Failure::NoDisplay, fmt::format("Cannot open a {} x {} window: {}", width, height, error));
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    DriverAllocationScope::KeepLibrariesLoaded();
     if (!context || epoxy_gl_version() < GlMajor * 10 + GlMinor)
     {
         if (context)
@@ -124,7 +126,6 @@ Window::OpenResult Window::Open(const Settings& settings)
         return Fail(Failure::NoContext, std::move(error));
     }
     Log::Info("OpenGL {} ({}) on SDL's {} driver", GlString(GL_VERSION), GlString(GL_RENDERER), driver);
-    DriverAllocationScope::KeepLibrariesLoaded();
     return {std::unique_ptr<Window>(new Window(window, context)), Failure::None, {}};
 }
 

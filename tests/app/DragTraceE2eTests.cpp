@@ -16,34 +16,66 @@ using DragTraceTest = PinrollTestFixture;
 
 TEST_F(DragTraceTest, AScriptedDragStartsTheLevelSteersIntoAPinGroupAndReachesTheFinalArea)
 {
-    // Pressed at 1 s, which starts the level; 4.32 pixels a frame on a 1080 pixel screen for a second of 50 physics
-    // steps moves the ball 0.2 to the right, onto the line of the shipped two-pin group and its perfect spot.
-    const PinrollRun run = RunPinroll("--headless --frames 4500 --trace --drag \"1:4.32,2:0,10:up\" " + DataDir());
+    // The pointer starts in the middle of the screen, on the menu's start button: pressed at 1 s and released at 1.1 s,
+    // it starts the level. Pressed again at 1.5 s, 2.7 pixels a frame on a 1080 pixel screen for a second of 50
+    // physics steps (BallDisplacementSensitivityX 2.4) moves the ball 0.3 to the right, onto the line of the first
+    // level's right-hand two-pin group and its perfect spot; from 2.5 s on the pointer holds still.
+    const PinrollRun run =
+        RunPinroll("--headless --frames 4500 --trace --drag \"1:0,1.1:up,1.5:2.7,2.5:0,10:up\" " + DataDir());
     ASSERT_EQ(run.Status, 0) << run.Output;
 
-    std::vector<std::string> changes;
-    std::vector<float> ballX;
-    const std::regex change(R"(Trace [0-9.]+ s: (game state|final stage) (\w+))");
-    const std::regex ball(R"(Trace [0-9.]+ s: ball at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+    struct Change
+    {
+        double Time;
+        std::string What;
+    };
+    struct Sample
+    {
+        double Time;
+        float X;
+    };
+    std::vector<Change> changes;
+    std::vector<Sample> ball;
+    const std::regex changeLine(R"(Trace ([0-9.]+) s: (game state|final stage) (\w+))");
+    const std::regex ballLine(R"(Trace ([0-9.]+) s: ball at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
     std::smatch match;
     std::istringstream lines(run.Output);
     for (std::string line; std::getline(lines, line);)
     {
-        if (std::regex_search(line, match, change))
+        if (std::regex_search(line, match, changeLine))
         {
-            changes.push_back(match[1].str() + " " + match[2].str());
+            changes.push_back({std::stod(match[1].str()), match[2].str() + " " + match[3].str()});
         }
-        else if (std::regex_search(line, match, ball))
+        else if (std::regex_search(line, match, ballLine))
         {
-            ballX.push_back(std::stof(match[1].str()));
+            ball.push_back({std::stod(match[1].str()), std::stof(match[2].str())});
         }
+    }
+    std::vector<std::string> seen;
+    for (const Change& change : changes)
+    {
+        seen.push_back(change.What);
     }
     const std::vector<std::string> expected = {"game state Loading", "game state Menu",         "game state Game",
                                                "game state Final",   "final stage Positioning", "final stage User"};
-    EXPECT_EQ(changes, expected) << run.Output;
-    ASSERT_GT(ballX.size(), 60u) << "one position a game second";
-    EXPECT_EQ(ballX.front(), 0.0f) << "still in Menu at 1 s";
-    EXPECT_NEAR(ballX[10], 0.2f, 0.02f) << "steered right, then held";
+    ASSERT_EQ(seen, expected) << run.Output;
+    EXPECT_NEAR(changes[2].Time, 1.1, 0.02) << "the release on the start button starts the level, not the press";
+
+    ASSERT_GT(ball.size(), 60u) << "one position a game second";
+    EXPECT_NEAR(ball.front().Time, 1.0, 0.02);
+    EXPECT_EQ(ball.front().X, 0.0f) << "still in Menu at 1 s";
+    // Between the end of the drag and the final area, where the ball glides to its launch point.
+    const double finalTime = changes[3].Time;
+    int held = 0;
+    for (const Sample& sample : ball)
+    {
+        if (sample.Time >= 3.0 && sample.Time < finalTime)
+        {
+            EXPECT_NEAR(sample.X, 0.3f, 0.02f) << "steered right, then held, at " << sample.Time << " s";
+            ++held;
+        }
+    }
+    EXPECT_GE(held, 3) << run.Output;
     EXPECT_NE(run.Output.find("Perfect with pins 2"), std::string::npos) << "through the two-pin group's perfect spot";
 }
 

@@ -1,5 +1,6 @@
 #include "tests/app/ChildProcess.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
@@ -246,7 +247,7 @@ protected:
             _server->ReadFor(100ms);
         }
         ASSERT_FALSE(match.empty()) << "Xvfb gave no display number:\n" << _server->Output();
-        _display = ":" + match[2].str();
+        _display = fmt::format(":{}", match[2].str());
     }
     static void TearDownTestSuite() { _server.reset(); }
 
@@ -341,6 +342,24 @@ TEST_F(WindowTest, RealPointerEventsStartTheLevelAndSteerTheBallAndTheCloseButto
     }
 }
 
+TEST_F(WindowTest, TheBuiltInPlayerPlaysAWindowRunInPlaceOfTheMouseWhileTheWindowStaysResponsive)
+{
+    ChildProcess run(Pinroll({"--autoplay", "--trace"}), OnDisplay());
+    // It taps the start button itself and steers off the middle.
+    ASSERT_TRUE(run.WaitForOutput("New Game State: Game", 60s)) << run.Output();
+    bool steered = false;
+    for (int attempt = 0; attempt < 100 && !steered; ++attempt)
+    {
+        run.ReadFor(100ms);
+        const std::vector<float> xs = BallXAfter(run.Output(), "game state Game");
+        steered = std::any_of(xs.begin(), xs.end(), [](float x) { return std::abs(x) > 0.05f; });
+    }
+    EXPECT_TRUE(steered) << run.Output();
+    // The window still handles its own events: its close button ends the run.
+    ASSERT_TRUE(CloseWindow(_display, "pinroll"));
+    EXPECT_EQ(run.WaitForExit(60s), 0) << run.Output();
+}
+
 TEST_F(WindowTest, TheOffScreenHeadlessScreenshotHasTheWindowsPicture)
 {
     const fs::path windowShot = _data / "window.png";
@@ -394,6 +413,31 @@ TEST_F(WindowTest, WithoutADisplayOrWithTooOldAnOpenGLTheRunEndsWithOneClearLine
         EXPECT_NE(run.Output().find(row.Says), std::string::npos) << run.Output();
         // It stopped before it touched the saved progress.
         EXPECT_FALSE(fs::exists(_data / "progress" / "prefs.db")) << row.Says;
+    }
+}
+TEST_F(WindowTest, WindowOptionsThatDoNotReadAndScreenshotsThatCannotBeWrittenSaySo)
+{
+    struct Row
+    {
+        std::vector<std::string> Arguments;
+        int ExitStatus;
+        const char* Says;
+    };
+    // arguments, exit status, what it says
+    const Row rows[] = {
+        {{"--headless", "--window", "10x10"}, 2, "expected WxH, each from 16 to 8192 pixels"},
+        {{"--headless", "--window", "720"}, 2, "expected WxH"},
+        {{"--headless", "--window", "720x1280x3"}, 2, "expected WxH"},
+        {{"--headless", "--fullscreen"}, 2, "--headless excludes --fullscreen"},
+        {{"--headless", "--frames", "2", "--screenshot", "/nonexistent-folder/shot.png"},
+         1,
+         "Cannot write the screenshot /nonexistent-folder/shot.png"},
+    };
+    for (const Row& row : rows)
+    {
+        ChildProcess run(Pinroll(row.Arguments), {"DISPLAY="});
+        EXPECT_EQ(run.WaitForExit(60s), row.ExitStatus) << row.Says << "\n" << run.Output();
+        EXPECT_NE(run.Output().find(row.Says), std::string::npos) << run.Output();
     }
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/gameplay/PinGroup.h"
 #include "game/level/FinalChunk.h"
 #include "game/level/LevelSequence.h"
+#include "game/level/RoadChunk.h"
 #include "game/level/RoadManager.h"
 #include "game/presentation/CameraController.h"
 
@@ -18,6 +19,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -65,6 +67,42 @@ void AddPinGroup(int pins)
     group.AddComponent<PinGroup>();
 }
 
+// The object of that name at any depth below root, so that a test does not depend on how a rig nests its parts.
+const GameObject* FindBelow(const Transform& root, std::string_view name)
+{
+    for (int i = 0; i < root.ChildCount(); ++i)
+    {
+        const Transform& child = root.GetChild(i);
+        if (child.GetGameObject().Name() == name)
+        {
+            return &child.GetGameObject();
+        }
+        if (const GameObject* found = FindBelow(child, name))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Where the road lays the finish chunk's launch point: the start chunk's origin at z 0, each later chunk's origin half
+// the previous chunk's length plus half its own further on, and the launch point where the chunk template has it.
+Vector3 ExpectedLaunchPoint(const LevelSequence& level)
+{
+    float originZ = 0.0f;
+    const Template* previous = level.initialChunk;
+    std::vector<const Template*> laid = level.chunks;
+    laid.push_back(level.finishChunk);
+    for (const Template* chunk : laid)
+    {
+        originZ += 0.5f * (RoadChunk::Of(*previous)->Length() + RoadChunk::Of(*chunk)->Length());
+        previous = chunk;
+    }
+    const Transform& root = level.finishChunk->Root().GetTransform();
+    const FinalChunk* authored = root.GetGameObject().GetComponentInChildren<FinalChunk>(true);
+    return Vector3(0.0f, 0.0f, originZ) + root.InverseTransformPoint(authored->BallPosition()->Position());
+}
+
 TEST(GameManagerTest, AFreshInstallBuildsTheFirstLevelAndEndsInMenuWithAZeroScore)
 {
     LogCapture capture;
@@ -86,13 +124,16 @@ TEST(GameManagerTest, AFreshInstallBuildsTheFirstLevelAndEndsInMenuWithAZeroScor
     const LevelSequence& first = *rig.Content->LevelSequences()[0];
     EXPECT_EQ(road.GetTransform().ChildCount(), static_cast<int>(first.chunks.size()) + 2);
     ASSERT_NE(manager.Ball(), nullptr);
-    // The placed finish chunk's launch point is its own child: 85 (the finish origin after 10, 20, 15 and 30 long
-    // chunks) - 10 + 1.5 along z.
+    // The placed finish chunk's launch point is its own child, laid past the chunks of the first level.
     const FinalChunk* finalArea = road.GetGameObject().GetComponentInChildren<FinalChunk>();
     ASSERT_NE(finalArea, nullptr);
     ASSERT_NE(finalArea->BallPosition(), nullptr);
     EXPECT_TRUE(finalArea->BallPosition()->IsChildOf(finalArea->GetTransform()));
-    EXPECT_EQ(finalArea->BallPosition()->Position(), Vector3(0, 0, 76.5f));
+    const Vector3 launchPoint = finalArea->BallPosition()->Position();
+    const Vector3 expected = ExpectedLaunchPoint(first);
+    EXPECT_NEAR(launchPoint.x, expected.x, 1e-4f);
+    EXPECT_NEAR(launchPoint.y, expected.y, 1e-4f);
+    EXPECT_NEAR(launchPoint.z, expected.z, 1e-4f);
 
     rig.Frames(2);
     EXPECT_EQ(rig.Backend.EventNames(), std::vector<std::string>{"level_started_0"});
@@ -100,23 +141,36 @@ TEST(GameManagerTest, AFreshInstallBuildsTheFirstLevelAndEndsInMenuWithAZeroScor
 
 TEST(GameManagerTest, TheBallTakesTheThemeOfTheLevelThatWasBuilt)
 {
-    // columns: saved level, whether the normal and the fruit mesh show (the second shipped level is Fruit)
+    // columns: level theme, whether the normal and the fruit mesh show
     struct Row
     {
-        int Level;
+        LevelTheme Theme;
         bool Normal;
         bool Fruit;
     };
-    const Row rows[] = {{0, true, false}, {1, false, true}};
+    const Row rows[] = {{LevelTheme::Normal, true, false}, {LevelTheme::Fruit, false, true}};
     for (const Row& row : rows)
     {
-        GameSceneRig rig([&](PersistentStore& store) { store.SetInt("LEVEL", row.Level); });
+        GameSceneRig rig;
+        // The first shipped level of the row's theme, saved before the first frame reads it.
+        int level = -1;
+        const std::vector<const LevelSequence*>& sequences = rig.Content->LevelSequences();
+        for (std::size_t i = 0; i < sequences.size() && level < 0; ++i)
+        {
+            level = sequences[i]->theme == row.Theme ? static_cast<int>(i) : -1;
+        }
+        ASSERT_GE(level, 0) << "a shipped level of theme " << static_cast<int>(row.Theme);
+        rig.Store.SetInt("LEVEL", level);
         rig.Frames(1);
         Ball& ball = *rig.Manager().Ball();
-        const GameObject& normal = ball.GetTransform().Find("Normal")->GetGameObject();
-        const GameObject& fruit = ball.GetTransform().Find("Fruit")->GetGameObject();
-        EXPECT_EQ(normal.ActiveSelf(), row.Normal) << row.Level;
-        EXPECT_EQ(fruit.ActiveSelf(), row.Fruit) << row.Level;
+        const GameObject* normalMesh = FindBelow(ball.GetTransform(), "Normal");
+        const GameObject* fruitMesh = FindBelow(ball.GetTransform(), "Fruit");
+        ASSERT_NE(normalMesh, nullptr);
+        ASSERT_NE(fruitMesh, nullptr);
+        const GameObject& normal = *normalMesh;
+        const GameObject& fruit = *fruitMesh;
+        EXPECT_EQ(normal.ActiveSelf(), row.Normal) << level;
+        EXPECT_EQ(fruit.ActiveSelf(), row.Fruit) << level;
 
         LogCapture capture;
         ball.UpdateTheme(static_cast<LevelTheme>(7));
@@ -176,13 +230,13 @@ TEST(GameManagerTest, KnockedDownPinsAddPointsAndPlayTheKnockDownPattern)
         published.clear();
         rig.HapticDevice.ClearCalls();
     }
-    rig.Content->GameSettings().BallHitPinPoints = 10;
     observer->Dispose();
 }
 
 TEST(GameManagerTest, InitialisedPinGroupsAddToTheTotalAndResetTheScore)
 {
     GameSceneRig rig;
+    rig.Content->GameSettings().BallHitPinPoints = 10;
     rig.Frames(1);
     GameManager& manager = rig.Manager();
     Pin pin; // outside the scene: the controller does not look at the pin it is told of
@@ -208,22 +262,26 @@ TEST(GameManagerTest, InitialisedPinGroupsAddToTheTotalAndResetTheScore)
 
 TEST(GameManagerTest, PerfectsPlayTheirHapticAndCameraShotByPinCount)
 {
-    // columns: pins of the group, haptic calls, camera shot, time scale
+    // columns: pins of the group, haptic calls, camera shot, whether the shot slows the game down
     struct Row
     {
         int Pins;
         std::vector<std::string> Haptics;
         std::string_view Shot;
-        float TimeScale;
+        bool SlowMotion;
     };
     const Row rows[] = {
-        {10, {PerfectHaptic}, CameraController::StrikeState, 0.4f},
-        {2, {PerfectHaptic}, CameraController::SplitState, 0.4f},
-        {6, {}, CameraController::FollowState, 1.0f},
+        {10, {PerfectHaptic}, CameraController::StrikeState, true},
+        {2, {PerfectHaptic}, CameraController::SplitState, true},
+        {6, {}, CameraController::FollowState, false},
     };
     for (const Row& row : rows)
     {
         GameSceneRig rig;
+        // The ball stays on its spot, so that no pin group of the road has a perfect of its own during the wait.
+        GameSettings& settings = rig.Content->GameSettings();
+        settings.BallSpeed = 0.0f;
+        const float timeScale = row.SlowMotion ? settings.CameraGroupPerfectTimeScale : 1.0f;
         rig.Frames(1);
         GameManager& manager = rig.Manager();
         manager.StartLevel();
@@ -236,13 +294,13 @@ TEST(GameManagerTest, PerfectsPlayTheirHapticAndCameraShotByPinCount)
         EXPECT_EQ(rig.HapticDevice.Calls(), row.Haptics) << row.Pins;
         const CameraController& camera = *Services::Instance()->CameraController();
         EXPECT_EQ(camera.CurrentState(), row.Shot) << row.Pins;
-        EXPECT_FLOAT_EQ(Time::TimeScale(), row.TimeScale) << row.Pins;
-        EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), row.TimeScale * 0.02f) << row.Pins;
+        EXPECT_FLOAT_EQ(Time::TimeScale(), timeScale) << row.Pins;
+        EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), timeScale * 0.02f) << row.Pins;
         EXPECT_TRUE(capture.Contains("Perfect with pins " + std::to_string(row.Pins)));
         EXPECT_EQ(invoked, std::vector<int>{row.Pins});
 
         // The shot holds for CameraGroupPerfectTransitionDuration seconds of game time, then follows again.
-        rig.Frames(static_cast<int>(2.0 / row.TimeScale * 60.0) + 2);
+        rig.Frames(static_cast<int>(settings.CameraGroupPerfectTransitionDuration / timeScale * 60.0f) + 2);
         EXPECT_EQ(camera.CurrentState(), CameraController::FollowState) << row.Pins;
         EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
         EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
@@ -314,6 +372,9 @@ TEST(GameManagerTest, CompletingPaysTheCoinsAndKeepsTheBetterBestScore)
                 store.SetInt("BEST_SCORE", row.Best);
                 store.SetInt("COINS", 5);
             });
+        rig.Content->GameSettings().BallHitPinPoints = 10;
+        const int paid = 5 + rig.Content->GameSettings().CoinsPerLevel;
+        ASSERT_NE(paid, 5) << "the shipped levels pay coins";
         rig.Frames(1);
         GameManager& manager = rig.Manager();
         Pin fallen; // outside the scene: the controller does not look at the pin it is told of
@@ -329,9 +390,9 @@ TEST(GameManagerTest, CompletingPaysTheCoinsAndKeepsTheBetterBestScore)
 
         manager.LevelCompleted();
         EXPECT_EQ(rig.Store.GetInt("BEST_SCORE"), row.BestAfter);
-        EXPECT_EQ(rig.Store.GetInt("COINS"), 15);
-        EXPECT_EQ(CacheManager::Coins(), 15);
-        EXPECT_THAT(recorder.Seen, ElementsAre("coins 15", "game LevelCompleted"))
+        EXPECT_EQ(rig.Store.GetInt("COINS"), paid);
+        EXPECT_EQ(CacheManager::Coins(), paid);
+        EXPECT_THAT(recorder.Seen, ElementsAre("coins " + std::to_string(paid), "game LevelCompleted"))
             << "the coin counters hear first; the final stage was Empty already";
         rig.Frames(2);
         EXPECT_EQ(rig.Backend.EventNames(), (std::vector<std::string>{"level_started_0", "level_completed_0"}));
