@@ -75,16 +75,8 @@ void Ball::Start()
 
 void Ball::OnDestroy()
 {
-    if (_gameStateObserver)
-    {
-        _gameStateObserver->Dispose();
-        _gameStateObserver.reset();
-    }
-    if (_finalStageStateObserver)
-    {
-        _finalStageStateObserver->Dispose();
-        _finalStageStateObserver.reset();
-    }
+    DisposeAndClear(_gameStateObserver);
+    DisposeAndClear(_finalStageStateObserver);
 }
 
 void Ball::FixedUpdate()

@@ -54,14 +54,6 @@ void GameplayTrace::Update()
 
 void GameplayTrace::OnDestroy()
 {
-    if (_gameStateObserver)
-    {
-        _gameStateObserver->Dispose();
-        _gameStateObserver.reset();
-    }
-    if (_finalStageStateObserver)
-    {
-        _finalStageStateObserver->Dispose();
-        _finalStageStateObserver.reset();
-    }
+    DisposeAndClear(_gameStateObserver);
+    DisposeAndClear(_finalStageStateObserver);
 }

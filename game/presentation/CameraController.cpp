@@ -38,11 +38,7 @@ void CameraController::Start()
 
 void CameraController::OnDestroy()
 {
-    if (_finalStageStateObserver)
-    {
-        _finalStageStateObserver->Dispose();
-        _finalStageStateObserver.reset();
-    }
+    DisposeAndClear(_finalStageStateObserver);
     // The resume ends with this component: a scene reload during a perfect's slow motion must not carry the slowed
     // clocks into the next level.
     if (_resumeCameraRoutine.IsRunning())

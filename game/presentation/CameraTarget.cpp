@@ -54,16 +54,8 @@ void CameraTarget::LateUpdate()
 
 void CameraTarget::OnDestroy()
 {
-    if (_gameStateObserver)
-    {
-        _gameStateObserver->Dispose();
-        _gameStateObserver.reset();
-    }
-    if (_finalStageStateObserver)
-    {
-        _finalStageStateObserver->Dispose();
-        _finalStageStateObserver.reset();
-    }
+    DisposeAndClear(_gameStateObserver);
+    DisposeAndClear(_finalStageStateObserver);
 }
 
 void CameraTarget::BindGameState(GameState state)

@@ -17,11 +17,7 @@ void CoinTextHandler::Start()
 
 void CoinTextHandler::OnDestroy()
 {
-    if (_coinsObserver)
-    {
-        _coinsObserver->Dispose();
-        _coinsObserver.reset();
-    }
+    DisposeAndClear(_coinsObserver);
 }
 
 void CoinTextHandler::UpdateCoins()

@@ -108,21 +108,9 @@ void UI::Start()
 
 void UI::OnDestroy()
 {
-    if (_gameStateObserver)
-    {
-        _gameStateObserver->Dispose();
-        _gameStateObserver.reset();
-    }
-    if (_finalStageStateObserver)
-    {
-        _finalStageStateObserver->Dispose();
-        _finalStageStateObserver.reset();
-    }
-    if (_pointsObserver)
-    {
-        _pointsObserver->Dispose();
-        _pointsObserver.reset();
-    }
+    DisposeAndClear(_gameStateObserver);
+    DisposeAndClear(_finalStageStateObserver);
+    DisposeAndClear(_pointsObserver);
 }
 
 void UI::BindGameState(GameState state)

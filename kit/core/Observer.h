@@ -67,6 +67,17 @@ private:
     std::weak_ptr<Subject<T>> _parent;
 };
 
+// Ends the subscription a component keeps in a field and clears the field, as components do when destroyed.
+template <typename T>
+void DisposeAndClear(std::shared_ptr<Observer<T>>& observer)
+{
+    if (observer)
+    {
+        observer->Dispose();
+        observer.reset();
+    }
+}
+
 } // namespace GorvoGameKit::Core
 
 // Dispose calls into the subject, so whoever holds an observer gets the subject's definition with it.
