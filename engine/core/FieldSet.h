@@ -79,6 +79,10 @@ public:
         _entries.push_back({std::move(name), std::move(reader), std::move(remap)});
     }
 
+    // A method that content may call by name (a Button's authored clicks): no arguments, nothing returned. Only a
+    // component kind's methods are reachable, through ComponentRegistry.
+    void Method(std::string name, void (T::*method)()) { _methods.push_back({std::move(name), method}); }
+
     // Sets target's fields from the members of object. An unknown member, or a value of the wrong type, fails with one
     // message naming the file and the place (place is object's JSON pointer). Members in skip belong to the caller.
     std::optional<std::string> Read(T& target, const nlohmann::json& object, const std::string& place,
@@ -133,6 +137,13 @@ public:
         return names;
     }
 
+    struct MethodEntry
+    {
+        std::string Name;
+        void (T::*Call)();
+    };
+    const std::vector<MethodEntry>& Methods() const { return _methods; }
+
 private:
     struct Entry
     {
@@ -154,4 +165,5 @@ private:
     }
 
     std::vector<Entry> _entries;
+    std::vector<MethodEntry> _methods;
 };

@@ -3,6 +3,8 @@
 #include "engine/ui/InputGroup.h"
 #include "engine/ui/UiInput.h"
 
+#include <fmt/format.h>
+
 bool Button::IsInteractable() const
 {
     return Interactable && IsActiveAndEnabled() && InputGroup::AllowsInteraction(GetGameObject());
@@ -19,6 +21,10 @@ bool Button::Click()
     {
         return false;
     }
+    for (const ComponentRegistry::Call& call : _onClickCalls)
+    {
+        call.Run();
+    }
     OnClick.Invoke();
     return true;
 }
@@ -26,4 +32,33 @@ bool Button::Click()
 void Button::Describe(FieldSet<Button>& fields)
 {
     fields.Field("Interactable", &Button::Interactable);
+    fields.Custom(
+        "OnClick",
+        [](Button& button, const nlohmann::json& value, const std::string& place,
+           const FieldContext& context) -> std::optional<std::string>
+        {
+            if (!value.is_array())
+            {
+                return context.Fail(place,
+                                    fmt::format("expected an array of calls, found {}", FieldContext::Describe(value)));
+            }
+            std::vector<ComponentRegistry::Call> calls(value.size());
+            for (std::size_t i = 0; i < value.size(); ++i)
+            {
+                if (auto error =
+                        ComponentRegistry::ReadCall(value[i], calls[i], fmt::format("{}/{}", place, i), context))
+                {
+                    return error;
+                }
+            }
+            button._onClickCalls = std::move(calls);
+            return std::nullopt;
+        },
+        [](Button& button, const CloneMap& map)
+        {
+            for (ComponentRegistry::Call& call : button._onClickCalls)
+            {
+                map.Remap(call.Target);
+            }
+        });
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldSet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ListenerEvent.h"
 
-// A button of a screen. A press and release over it (UiInput's hit test, or Click from code) invokes OnClick, but
-// only while it is interactable: its own flag set, no InputGroup above it switched off, and its object active. Its
-// look comes from the images and labels on its object and below it; its rectangle is its object's (RectLayout).
+#include <vector>
+
+// A button of a screen. A press and release over it (UiInput's hit test, or Click from code) clicks it, but only
+// while it is interactable: its own flag set, no InputGroup above it switched off, and its object active. Its look
+// comes from the images and labels on its object and below it; its rectangle is its object's (RectLayout).
+//
+// A click runs the calls that content authored for it ("OnClick": a list of ComponentRegistry::Call), in their
+// order, and then OnClick's listeners. The authored calls come first because they are added when the template
+// loads, before any code can add a listener: the listeners run in the order they were added.
 class Button : public ComponentOf<Button>
 {
 public:
@@ -17,8 +24,11 @@ public:
     // Pressed by the pointer and not released yet, for a pressed look.
     bool IsPressed() const;
 
-    // Clicks the button as a press and release over it would; returns whether OnClick was invoked.
+    // Clicks the button as a press and release over it would; returns whether it was clicked.
     bool Click();
 
     static void Describe(FieldSet<Button>& fields);
+
+private:
+    std::vector<ComponentRegistry::Call> _onClickCalls;
 };

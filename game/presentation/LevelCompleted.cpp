@@ -68,4 +68,7 @@ void LevelCompleted::Describe(FieldSet<LevelCompleted>& fields)
     fields.Field("winRewardCoinsText", &LevelCompleted::winRewardCoinsText);
     fields.Field("winRewardCoinsMultiplierText", &LevelCompleted::winRewardCoinsMultiplierText);
     fields.Field("standardCoins", &LevelCompleted::standardCoins);
+    fields.Method("GetStandardCoins", &LevelCompleted::GetStandardCoins);
+    fields.Method("GetMoreCoins", &LevelCompleted::GetMoreCoins);
+    fields.Method("GetMoreCoinsByAds", &LevelCompleted::GetMoreCoinsByAds);
 }

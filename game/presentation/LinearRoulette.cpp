@@ -128,4 +128,5 @@ void LinearRoulette::Describe(FieldSet<LinearRoulette>& fields)
     fields.Field("pointerAnimator", &LinearRoulette::pointerAnimator);
     fields.Field("tiles", &LinearRoulette::tiles);
     fields.Field("pointerRectTransform", &LinearRoulette::pointerRectTransform);
+    fields.Method("StopPointer", &LinearRoulette::StopPointer);
 }

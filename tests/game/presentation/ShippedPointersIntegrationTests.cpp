@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiInput.h"
 #include "game/presentation/AnimatorEventReceiver.h"
 #include "game/presentation/FinalUI.h"
 #include "game/presentation/LinearRoulette.h"
@@ -23,7 +24,8 @@ using ::testing::ElementsAreArray;
 
 // The pointers of the shipped screens are animation clips on their Transforms: the final meter's swing moves one
 // pointer over the seven tiles and reports each tile as it reaches it, and the reward roulette's sweep carries its
-// pointer over its tiles so that the value read from the tile under it changes as it goes.
+// pointer over its tiles so that the value read from the tile under it changes as it goes, until the player taps the
+// roulette's stop button.
 namespace
 {
 struct MeterTile
@@ -150,7 +152,7 @@ TEST(ShippedPointersTest, ConfirmingFreezesTheMeterPointerOnItsTileWhichBouncesA
     }
 }
 
-TEST(ShippedPointersTest, TheRoulettePointerSweepsOverEveryTileAndTheRewardFollowsItUntilItIsStopped)
+TEST(ShippedPointersTest, TheRoulettePointerSweepsOverEveryTileAndTheRewardFollowsItUntilTheStopButtonIsTapped)
 {
     ShippedScreens screens;
     screens.Rig.Manager().LevelCompleted();
@@ -183,9 +185,12 @@ TEST(ShippedPointersTest, TheRoulettePointerSweepsOverEveryTileAndTheRewardFollo
     EXPECT_EQ(shownMultipliers, (std::set<std::string>{"X2", "X3", "X4"}));
     EXPECT_EQ(passed.size(), std::size(RouletteTiles)) << "the sweep reaches both ends of the row";
 
-    // Stopped on a tile (as a button would stop it), the pointer stays, the value stays and that tile bounces.
+    // The player taps the roulette (its stop button lies over it) while the pointer is on a tile: the pointer
+    // stays, the value and the reward stay, and that tile alone bounces.
     ASSERT_TRUE(screens.WaitForPointerOn(Roulette, "Tile2"));
-    roulette.StopPointer();
+    const Rect row = RectLayout::PixelRectOf(screens.Object("LevelCompleted/Panel/Reward/Roulette"));
+    const Vector2 tap(row.X + row.Width / 2.0f, row.Y + row.Height / 2.0f);
+    UiInput::Process(screens.Rig.Engine.ActiveScene(), PointerState{true, false, true, tap});
     const float stoppedAt = screens.PointerX(Roulette);
     float widest = 0.0f;
     for (int frame = 0; frame < 30; ++frame)
@@ -194,6 +199,13 @@ TEST(ShippedPointersTest, TheRoulettePointerSweepsOverEveryTileAndTheRewardFollo
         EXPECT_EQ(screens.PointerX(Roulette), stoppedAt);
         EXPECT_EQ(roulette.currentValue, 3);
         widest = std::max(widest, RectLayout::PixelRectOf(screens.Object(Roulette + "Tile2")).Width);
+    }
+    EXPECT_EQ(screens.Get<Label>("LevelCompleted/Panel/Reward/Times").Text, "X3");
+    EXPECT_EQ(screens.Get<Label>("LevelCompleted/Panel/Reward/Win").Text, "30");
+    const int bounce = Animator::StringToHash("bounce");
+    for (std::string_view tile : RouletteTiles)
+    {
+        EXPECT_EQ(screens.Get<Animator>(Roulette + std::string(tile)).GetBool(bounce), tile == "Tile2") << tile;
     }
     EXPECT_GT(widest, RectLayout::PixelRectOf(screens.Object(Roulette + "Tile1")).Width)
         << "the stopped tile swells as it bounces";
