@@ -87,6 +87,33 @@ private:
     std::vector<std::uint8_t> _pixels;
 };
 
+// The top-level window of that title; 0 when there is none.
+::Window FindTopLevelWindow(::Display* connection, const std::string& title)
+{
+    ::Window rootReturn = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    ::Window found = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &rootReturn, &parent, &children, &count))
+    {
+        for (unsigned int index = 0; index < count && !found; ++index)
+        {
+            char* name = nullptr;
+            if (XFetchName(connection, children[index], &name) && name && title == name)
+            {
+                found = children[index];
+            }
+            if (name)
+            {
+                XFree(name);
+            }
+        }
+        XFree(children);
+    }
+    return found;
+}
+
 // Asks the top-level window of that title to close, as its close button would: the WM_DELETE_WINDOW message a window
 // manager sends (Xvfb runs none). False when no such window is found.
 bool CloseWindow(const std::string& display, const std::string& title)
@@ -96,55 +123,112 @@ bool CloseWindow(const std::string& display, const std::string& title)
     {
         return false;
     }
-    ::Window root = DefaultRootWindow(connection);
-    ::Window rootReturn = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
     bool sent = false;
-    if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count))
+    if (const ::Window window = FindTopLevelWindow(connection, title))
     {
-        for (unsigned int index = 0; index < count && !sent; ++index)
-        {
-            char* name = nullptr;
-            if (XFetchName(connection, children[index], &name) && name && title == name)
-            {
-                XEvent event{};
-                event.xclient.type = ClientMessage;
-                event.xclient.window = children[index];
-                event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-                event.xclient.format = 32;
-                event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-                event.xclient.data.l[1] = CurrentTime;
-                sent = XSendEvent(connection, children[index], False, NoEventMask, &event) != 0;
-            }
-            if (name)
-            {
-                XFree(name);
-            }
-        }
-        XFree(children);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        sent = XSendEvent(connection, window, False, NoEventMask, &event) != 0;
     }
     XCloseDisplay(connection);
     return sent;
 }
 
-// The ball's x in each "ball at" trace line after the first line holding from.
-std::vector<float> BallXAfter(const std::string& output, const std::string& from)
+// Another program's window over the whole screen, raised and given the keyboard focus, as a window manager does when
+// a person switches to it; Uncover lowers it and gives the focus back, as switching back does.
+class CoveringWindow
 {
-    std::vector<float> xs;
+public:
+    CoveringWindow(const std::string& display, int width, int height) : _connection(XOpenDisplay(display.c_str()))
+    {
+        if (!_connection)
+        {
+            return;
+        }
+        _window = XCreateSimpleWindow(_connection, DefaultRootWindow(_connection), 0, 0, unsigned(width),
+                                      unsigned(height), 0, 0, WhitePixel(_connection, DefaultScreen(_connection)));
+        XStoreName(_connection, _window, "cover");
+        XSelectInput(_connection, _window, StructureNotifyMask);
+        XMapRaised(_connection, _window);
+        // Only a window that is shown can take the focus.
+        XEvent event{};
+        do
+        {
+            XWindowEvent(_connection, _window, StructureNotifyMask, &event);
+        } while (event.type != MapNotify);
+        XSetInputFocus(_connection, _window, RevertToParent, CurrentTime);
+        XSync(_connection, False);
+    }
+    ~CoveringWindow()
+    {
+        if (_connection)
+        {
+            XDestroyWindow(_connection, _window);
+            XCloseDisplay(_connection);
+        }
+    }
+    CoveringWindow(const CoveringWindow&) = delete;
+    CoveringWindow& operator=(const CoveringWindow&) = delete;
+
+    // Whether this window is shown and has the focus.
+    bool HasFocus() const
+    {
+        ::Window focused = 0;
+        int revertTo = 0;
+        return _connection && XGetInputFocus(_connection, &focused, &revertTo) && focused == _window;
+    }
+
+    // Lowers this window under the others and gives the focus to the top-level window of that title; false when there
+    // is none.
+    bool Uncover(const std::string& title)
+    {
+        const ::Window next = _connection ? FindTopLevelWindow(_connection, title) : 0;
+        if (!next)
+        {
+            return false;
+        }
+        XLowerWindow(_connection, _window);
+        XSetInputFocus(_connection, next, RevertToParent, CurrentTime);
+        XSync(_connection, False);
+        ::Window focused = 0;
+        int revertTo = 0;
+        return XGetInputFocus(_connection, &focused, &revertTo) && focused == next;
+    }
+
+private:
+    ::Display* _connection;
+    ::Window _window = 0;
+};
+
+// One "ball at" trace line: the game time, the ball's x (across the road) and z (down it).
+struct BallSample
+{
+    double Time;
+    float X;
+    float Z;
+};
+
+// The game time and the ball's place of each "ball at" trace line after the first line holding from.
+std::vector<BallSample> BallAfter(const std::string& output, const std::string& from)
+{
+    std::vector<BallSample> samples;
     const std::size_t start = output.find(from);
     if (start == std::string::npos)
     {
-        return xs;
+        return samples;
     }
-    static const std::regex ballAt(R"(ball at \((-?[0-9.]+), )");
+    static const std::regex ballAt(R"(Trace ([0-9.]+) s: ball at \((-?[0-9.]+), -?[0-9.]+, (-?[0-9.]+)\))");
     for (std::sregex_iterator match(output.begin() + std::ptrdiff_t(start), output.end(), ballAt), end; match != end;
          ++match)
     {
-        xs.push_back(std::stof((*match)[1].str()));
+        samples.push_back({std::stod((*match)[1].str()), std::stof((*match)[2].str()), std::stof((*match)[3].str())});
     }
-    return xs;
+    return samples;
 }
 
 // A content folder copied from the shipped one whose road surfaces are all painted one strong colour, so that the
@@ -327,8 +411,8 @@ TEST_F(WindowTest, RealPointerEventsStartTheLevelAndSteerTheBallAndTheCloseButto
     for (int attempt = 0; attempt < 100 && !movedRight; ++attempt)
     {
         run.ReadFor(100ms);
-        const std::vector<float> xs = BallXAfter(run.Output(), "game state Game");
-        movedRight = !xs.empty() && *std::max_element(xs.begin(), xs.end()) > 0.1f;
+        const std::vector<BallSample> ball = BallAfter(run.Output(), "game state Game");
+        movedRight = std::any_of(ball.begin(), ball.end(), [](const BallSample& sample) { return sample.X > 0.1f; });
     }
     EXPECT_TRUE(movedRight) << run.Output();
 
@@ -351,11 +435,66 @@ TEST_F(WindowTest, TheBuiltInPlayerPlaysAWindowRunInPlaceOfTheMouseWhileTheWindo
     for (int attempt = 0; attempt < 100 && !steered; ++attempt)
     {
         run.ReadFor(100ms);
-        const std::vector<float> xs = BallXAfter(run.Output(), "game state Game");
-        steered = std::any_of(xs.begin(), xs.end(), [](float x) { return std::abs(x) > 0.05f; });
+        const std::vector<BallSample> ball = BallAfter(run.Output(), "game state Game");
+        steered =
+            std::any_of(ball.begin(), ball.end(), [](const BallSample& sample) { return std::abs(sample.X) > 0.05f; });
     }
     EXPECT_TRUE(steered) << run.Output();
     // The window still handles its own events: its close button ends the run.
+    ASSERT_TRUE(CloseWindow(_display, "pinroll"));
+    EXPECT_EQ(run.WaitForExit(60s), 0) << run.Output();
+}
+
+TEST_F(WindowTest, AnotherWindowTakingTheFocusStopsTheGameClockAndTheBallUntilTheFocusComesBack)
+{
+    ChildProcess run(Pinroll({"--trace"}), OnDisplay());
+    ASSERT_TRUE(run.WaitForOutput("New Game State: Menu", 120s)) << run.Output();
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "360", "900", "click", "1"}));
+    ASSERT_TRUE(run.WaitForOutput("New Game State: Game", 30s)) << run.Output();
+    // The trace gives the ball's place once a game second: two of them, the second further down the road.
+    std::vector<BallSample> rolling;
+    for (int attempt = 0; attempt < 300 && (rolling.size() < 2 || rolling.back().Z <= rolling.front().Z); ++attempt)
+    {
+        run.ReadFor(100ms);
+        rolling = BallAfter(run.Output(), "game state Game");
+    }
+    ASSERT_GE(rolling.size(), 2u) << run.Output();
+    ASSERT_GT(rolling.back().Z, rolling.front().Z) << run.Output();
+
+    // Whole lines only, so that each trace line falls on one side of a mark.
+    const auto mark = [&run]
+    {
+        return run.Output().rfind('\n') + 1;
+    };
+    std::size_t coveredFrom = 0;
+    std::size_t coveredTo = 0;
+    {
+        CoveringWindow cover(_display, Width, Height);
+        ASSERT_TRUE(cover.HasFocus());
+        coveredFrom = mark();
+        // The stop shows only as the trace going quiet, so the cover stays for a fixed while: four seconds, in which
+        // a running clock would pass at least two game seconds, even through a perfect's slow motion.
+        run.ReadFor(4s);
+        coveredTo = mark();
+        ASSERT_TRUE(cover.Uncover("pinroll"));
+    }
+    // SDL reports a focus change about 0.2 s after it, and the time scale holds from the next frame: at most the game
+    // second then under way ends.
+    const std::vector<BallSample> covered = BallAfter(run.Output().substr(coveredFrom, coveredTo - coveredFrom), "");
+    EXPECT_LE(covered.size(), 1u) << run.Output();
+    const BallSample stopped = covered.empty() ? rolling.back() : covered.back();
+
+    // With the focus back, the clock and the ball go on from where they stood.
+    std::vector<BallSample> resumed;
+    for (int attempt = 0; attempt < 300 && resumed.size() < 2; ++attempt)
+    {
+        run.ReadFor(100ms);
+        resumed = BallAfter(run.Output().substr(coveredTo), "");
+    }
+    ASSERT_GE(resumed.size(), 2u) << run.Output();
+    EXPECT_GT(resumed.front().Time, stopped.Time) << run.Output();
+    EXPECT_GT(resumed.back().Z, stopped.Z) << run.Output();
+
     ASSERT_TRUE(CloseWindow(_display, "pinroll"));
     EXPECT_EQ(run.WaitForExit(60s), 0) << run.Output();
 }
