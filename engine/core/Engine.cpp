@@ -106,8 +106,10 @@ bool Engine::HasCurrent()
 void Engine::LoadScene(SceneDefinition definition)
 {
     _definition = std::move(definition);
-    _scene->DestroyAllButSurvivors();
+    // The physics world goes first: it lets go of every body and collider in one pass, where objects destroyed one
+    // by one would each leave it on their own (a scan of its lists and pair cache each).
     _scene->SetPhysics(nullptr);
+    _scene->DestroyAllButSurvivors();
     BuildScene();
 }
 
@@ -407,8 +409,8 @@ void Engine::EndFrame()
     if (_reloadRequested)
     {
         _reloadRequested = false;
-        _scene->DestroyAllButSurvivors();
         _scene->SetPhysics(nullptr);
+        _scene->DestroyAllButSurvivors();
         BuildScene();
         // Copies that destroyed themselves while the new scene woke (duplicate singletons) go now.
         _scene->DestroyMarked();

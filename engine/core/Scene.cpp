@@ -166,6 +166,7 @@ GameObject& Scene::Clone(const GameObject& source, Transform* parent)
     std::vector<Component*> copies;
     BeginDefer();
     GameObject& root = CloneTree(source, parent, map, copies);
+    map.Seal();
     for (Component* copy : copies)
     {
         copy->OnCloned(map);
