@@ -27,6 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/UiDump.h"
 #include "engine/ui/UiPointerSource.h"
 #include "game/autoplay/AutoPlayer.h"

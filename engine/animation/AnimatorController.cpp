@@ -26,6 +26,19 @@ bool ModeFits(AnimatorController::ConditionMode mode, AnimatorController::Parame
     }
     return false;
 }
+
+template <typename Item, typename Key, typename Value>
+int IndexOf(const std::vector<Item>& items, Key Item::*key, const Value& value)
+{
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        if (items[i].*key == value)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
 } // namespace
 
 const char* AnimatorController::TypeName(ParameterType type)
@@ -44,38 +57,17 @@ const char* AnimatorController::TypeName(ParameterType type)
 
 int AnimatorController::FindParameter(int id) const
 {
-    for (std::size_t i = 0; i < Parameters.size(); ++i)
-    {
-        if (Parameters[i].Id == id)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return IndexOf(Parameters, &Parameter::Id, id);
 }
 
 int AnimatorController::FindState(int id) const
 {
-    for (std::size_t i = 0; i < States.size(); ++i)
-    {
-        if (States[i].Id == id)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return IndexOf(States, &State::Id, id);
 }
 
 int AnimatorController::FindParameterNamed(std::string_view name) const
 {
-    for (std::size_t i = 0; i < Parameters.size(); ++i)
-    {
-        if (Parameters[i].Name == name)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return IndexOf(Parameters, &Parameter::Name, name);
 }
 
 std::optional<std::string> AnimatorController::Resolve(const std::string& place, const FieldContext& context)
@@ -141,8 +133,8 @@ std::optional<std::string> AnimatorController::Resolve(const std::string& place,
             }
         }
     }
-    DefaultStateIndex = DefaultState.empty() ? 0 : FindState(Animator::StringToHash(DefaultState));
-    if (DefaultStateIndex < 0 || (!DefaultState.empty() && States[DefaultStateIndex].Name != DefaultState))
+    DefaultStateIndex = DefaultState.empty() ? 0 : IndexOf(States, &State::Name, DefaultState);
+    if (DefaultStateIndex < 0)
     {
         return context.Fail(place + "/DefaultState", fmt::format("\"{}\" names no state", DefaultState));
     }
@@ -152,8 +144,8 @@ std::optional<std::string> AnimatorController::Resolve(const std::string& place,
 std::optional<std::string> AnimatorController::ResolveTransition(Transition& transition, const std::string& place,
                                                                  const FieldContext& context) const
 {
-    transition.ToIndex = FindState(Animator::StringToHash(transition.To));
-    if (transition.ToIndex < 0 || States[transition.ToIndex].Name != transition.To)
+    transition.ToIndex = IndexOf(States, &State::Name, transition.To);
+    if (transition.ToIndex < 0)
     {
         return context.Fail(place + "/To", fmt::format("\"{}\" names no state", transition.To));
     }

@@ -4,11 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/PointerSource.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -25,33 +27,18 @@ constexpr double TimeTolerance = 1e-9;
 std::atomic<bool> quitRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// The decimal a float clock setting was written as: the shortest one (up to the 9 digits a float holds) that reads
-// back as the same float. 0.1f is 0.1000000015 in binary; five 0.02 s frames add up to 0.1, not to that.
+// The decimal a float clock setting was written as: the shortest one that reads back as the same float, which is
+// what fmt prints. 0.1f is 0.1000000015 in binary; five 0.02 s frames add up to 0.1, not to that.
 double AsWritten(float value)
 {
-    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double exact = value;
-    if (value == 0.0f || !std::isfinite(value))
+    double written = value;
+    if (std::isfinite(value))
     {
-        return exact;
+        char text[32];
+        const char* end = fmt::format_to_n(text, sizeof text, "{}", value).out;
+        std::from_chars(text, end, written);
     }
-    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(exact))));
-    for (int digits = 1; digits <= 9; ++digits)
-    {
-        const int decimals = digits - 1 - exponent;
-        if (decimals > 22 || decimals < -22)
-        {
-            break;
-        }
-        const double scale = PowersOfTen[std::abs(decimals)];
-        const double candidate = decimals >= 0 ? std::round(exact * scale) / scale : std::round(exact / scale) * scale;
-        if (static_cast<float>(candidate) == value)
-        {
-            return candidate;
-        }
-    }
-    return exact;
+    return written;
 }
 } // namespace
 

@@ -79,28 +79,22 @@ void TemplateLibrary::Clear()
     _loading.clear();
 }
 
+TemplateLibrary::Library::const_iterator TemplateLibrary::Locate(const Template& loaded) const
+{
+    return std::find_if(_templates.begin(), _templates.end(),
+                        [&](const auto& entry) { return entry.second.Tree.get() == &loaded; });
+}
+
 std::string TemplateLibrary::PathOf(const Template& loaded) const
 {
-    for (const auto& [path, stored] : _templates)
-    {
-        if (stored.Tree.get() == &loaded)
-        {
-            return path;
-        }
-    }
-    return {};
+    const auto found = Locate(loaded);
+    return found == _templates.end() ? std::string() : found->first;
 }
 
 int TemplateLibrary::DepthOf(const Template& loaded) const
 {
-    for (const auto& [path, stored] : _templates)
-    {
-        if (stored.Tree.get() == &loaded)
-        {
-            return stored.Depth;
-        }
-    }
-    return 1;
+    const auto found = Locate(loaded);
+    return found == _templates.end() ? 1 : found->second.Depth;
 }
 
 Result<const Template*> TemplateLibrary::Load(std::string_view path)

@@ -66,6 +66,7 @@ private:
         std::unique_ptr<Template> Tree;
         int Depth;
     };
+    using Library = std::map<std::string, Stored, std::less<>>;
 
     Result<const Template*> Build(const nlohmann::json& document, const std::string& path, const std::string& file);
     // level: how far object is below the template's root (0 for the root).
@@ -73,8 +74,9 @@ private:
                                            const std::string& place, int level, Building& building);
     std::optional<std::string> BuildChildren(const nlohmann::json& children, GameObject& parent,
                                              const std::string& place, int level, Building& building);
+    Library::const_iterator Locate(const Template& loaded) const;
     int DepthOf(const Template& loaded) const;
 
-    std::map<std::string, Stored, std::less<>> _templates;
+    Library _templates;
     std::vector<std::string> _loading;
 };

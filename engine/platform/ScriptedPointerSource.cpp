@@ -1,7 +1,7 @@
 #include "engine/platform/ScriptedPointerSource.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
-#include "engine/core/Time.h"
 
 #include <fmt/format.h>
 
@@ -11,9 +11,6 @@
 
 namespace
 {
-// Game time is a sum of float steps: an entry is due in the frame whose time reaches it within rounding.
-constexpr double TimeTolerance = 1e-9;
-
 template <typename T>
 bool ReadNumber(std::string_view text, T& out)
 {
@@ -73,8 +70,8 @@ PointerState ScriptedPointerSource::Poll()
 {
     _state.WentDown = false;
     _state.WentUp = false;
-    const double now = Time::CurrentTime();
-    for (; _next < _entries.size() && _entries[_next].Time <= now + TimeTolerance; ++_next)
+    const Engine& engine = Engine::Current();
+    for (; _next < _entries.size() && engine.HasReached(_entries[_next].Time); ++_next)
     {
         const Entry& entry = _entries[_next];
         if (entry.Release)

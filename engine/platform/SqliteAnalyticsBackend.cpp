@@ -56,12 +56,6 @@ std::string UtcTimestamp()
     return fmt::format("{}.{:03}Z", text, milliseconds);
 }
 
-std::string ColumnText(sqlite3_stmt* statement, int column)
-{
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
-}
-
 // " [name=value, ...]" from the stored JSON array; a value that is not such an array is shown as it is stored.
 std::string FormatParameters(const std::string& stored)
 {
@@ -225,25 +219,21 @@ Result<std::vector<std::string>> SqliteAnalyticsBackend::ListEvents(const std::f
         return lines;
     }
     const SqliteFile& queue = *file.Value();
-    sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(queue.Database(), "SELECT time, name, parameters FROM events ORDER BY id", -1,
-                                  &statement, nullptr);
-    while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW)
+    const std::optional<std::string> error =
+        queue.ForEachRow("SELECT time, name, parameters FROM events ORDER BY id",
+                         [&](sqlite3_stmt* row)
+                         {
+                             std::string line =
+                                 fmt::format("{} {}", SqliteFile::ColumnText(row, 0), SqliteFile::ColumnText(row, 1));
+                             if (sqlite3_column_type(row, 2) != SQLITE_NULL)
+                             {
+                                 line += FormatParameters(std::string(SqliteFile::ColumnText(row, 2)));
+                             }
+                             lines.push_back(std::move(line));
+                         });
+    if (error)
     {
-        std::string line = ColumnText(statement, 0) + " " + ColumnText(statement, 1);
-        if (sqlite3_column_type(statement, 2) != SQLITE_NULL)
-        {
-            line += FormatParameters(ColumnText(statement, 2));
-        }
-        lines.push_back(std::move(line));
-        code = SQLITE_OK;
-    }
-    // The message goes with the statement.
-    const std::string error = code != SQLITE_DONE ? queue.LastError() : "";
-    sqlite3_finalize(statement);
-    if (code != SQLITE_DONE)
-    {
-        return ListResult::Failure("Cannot read the analytics queue " + queue.Path().string() + ": " + error);
+        return ListResult::Failure("Cannot read the analytics queue " + queue.Path().string() + ": " + *error);
     }
     return lines;
 }

@@ -24,12 +24,6 @@ bool IsDamageCode(int code)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-std::string_view ColumnText(sqlite3_stmt* statement, int column)
-{
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
-}
-
 // "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL"
 std::string Describe(std::span<const SqliteFile::Column> columns)
 {
@@ -177,6 +171,32 @@ SqliteFile::~SqliteFile()
 const char* SqliteFile::LastError() const
 {
     return sqlite3_errmsg(_database);
+}
+
+std::optional<std::string> SqliteFile::ForEachRow(const char* sql,
+                                                  const std::function<void(sqlite3_stmt*)>& onRow) const
+{
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(_database, sql, -1, &statement, nullptr);
+    while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        onRow(statement);
+        code = SQLITE_OK;
+    }
+    // The message goes with the statement.
+    std::optional<std::string> error;
+    if (code != SQLITE_DONE)
+    {
+        error = LastError();
+    }
+    sqlite3_finalize(statement);
+    return error;
+}
+
+std::string_view SqliteFile::ColumnText(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
 std::optional<SqliteFile::Failure> SqliteFile::Connect(int openFlags, const Layout& layout)

@@ -3,12 +3,15 @@
 #include "engine/core/Result.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // An SQLite file of the data folder that holds one table of this game (the store, the analytics queue), checked at
 // open to be sound, this game's own and writable; a damaged or foreign file is moved aside for a fresh one.
@@ -56,6 +59,11 @@ public:
     const std::filesystem::path& Path() const { return _path; }
     // The connection's latest error, for log lines.
     const char* LastError() const;
+
+    // Runs the query and hands each row to onRow; the connection's error when the query fails.
+    std::optional<std::string> ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) const;
+    // A text column of the current row; empty for NULL.
+    static std::string_view ColumnText(sqlite3_stmt* statement, int column);
 
 private:
     struct Failure

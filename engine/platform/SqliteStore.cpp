@@ -82,27 +82,22 @@ Result<std::vector<std::pair<std::string, int>>> SqliteStore::ListEntries(const 
     {
         return entries;
     }
-    SqliteFile& inspected = *file.Value();
-    sqlite3_stmt* statement = nullptr;
-    int code =
-        sqlite3_prepare_v2(inspected.Database(), "SELECT key, value FROM prefs ORDER BY key", -1, &statement, nullptr);
-    while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW)
+    const SqliteFile& inspected = *file.Value();
+    const std::optional<std::string> error =
+        inspected.ForEachRow("SELECT key, value FROM prefs ORDER BY key",
+                             [&](sqlite3_stmt* row)
+                             {
+                                 std::string key(SqliteFile::ColumnText(row, 0));
+                                 const sqlite3_int64 stored = sqlite3_column_int64(row, 1);
+                                 if (stored != NearestInt(stored))
+                                 {
+                                     ReportOutOfRange(inspected.Path(), key, stored);
+                                 }
+                                 entries.emplace_back(std::move(key), NearestInt(stored));
+                             });
+    if (error)
     {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        const sqlite3_int64 stored = sqlite3_column_int64(statement, 1);
-        if (stored != NearestInt(stored))
-        {
-            ReportOutOfRange(inspected.Path(), key, stored);
-        }
-        entries.emplace_back(std::move(key), NearestInt(stored));
-        code = SQLITE_OK;
-    }
-    // The message goes with the statement.
-    const std::string error = code != SQLITE_DONE ? inspected.LastError() : "";
-    sqlite3_finalize(statement);
-    if (code != SQLITE_DONE)
-    {
-        return ListResult::Failure("Cannot read the store file " + inspected.Path().string() + ": " + error);
+        return ListResult::Failure("Cannot read the store file " + inspected.Path().string() + ": " + *error);
     }
     return entries;
 }

@@ -11,12 +11,12 @@ constexpr GLuint NormalLocation = 1;
 constexpr GLuint ModelLocation = 2;        // four columns: 2..5
 constexpr GLuint NormalMatrixLocation = 6; // three columns: 6..8
 constexpr GLuint ColorLocation = 9;
+} // namespace
 
-const void* Offset(std::size_t bytes)
+const void* GpuMesh::Offset(std::size_t bytes)
 {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
-} // namespace
 
 GpuMesh::GpuMesh(const MeshData& data) : _indexCount(GLsizei(data.Indices.size()))
 {

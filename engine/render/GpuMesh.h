@@ -5,6 +5,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+
 // A mesh uploaded to the GPU and drawn instanced: its vertices and triangles stay, the per-instance data (placement,
 // normal transform, colour) comes from a buffer shared by all meshes, at the offset of the batch being drawn.
 class GpuMesh
@@ -27,6 +29,9 @@ public:
     // Draws count instances whose data starts at the first'th Instance of instances (an array buffer).
     void DrawInstances(GLuint instances, int first, int count) const;
     int TriangleCount() const { return _indexCount / 3; }
+
+    // A byte offset into the bound buffer, in the pointer form glVertexAttribPointer takes.
+    static const void* Offset(std::size_t bytes);
 
 private:
     GLuint _vertexArray = 0;

@@ -9,7 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <cstdint>
+#include <cstddef>
 #include <limits>
 
 namespace
@@ -109,11 +109,6 @@ constexpr float ParticleSolidRadius = 0.55f;
 constexpr GLuint SpriteCornerLocation = 0;
 constexpr GLuint SpriteCenterLocation = 1;
 constexpr GLuint SpriteColorLocation = 2;
-
-const void* Offset(std::size_t bytes)
-{
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
 
 GpuMesh::Instance MakeInstance(const Matrix4& model, const Vector4& color)
 {
@@ -395,9 +390,9 @@ void SceneRenderer::DrawSprites(const Matrix4& viewProjection, int first, int co
     glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
     const std::size_t base = std::size_t(first) * sizeof(Sprite);
     glVertexAttribPointer(SpriteCenterLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),
-                          Offset(base + offsetof(Sprite, Center)));
+                          GpuMesh::Offset(base + offsetof(Sprite, Center)));
     glVertexAttribPointer(SpriteColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),
-                          Offset(base + offsetof(Sprite, Color)));
+                          GpuMesh::Offset(base + offsetof(Sprite, Color)));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
     stats.Add(1, 2L * count);
 }

@@ -29,7 +29,6 @@ public:
     Vector2 Size() const;
     // The pivot's point on the screen in pixels.
     Vector2 ScreenPosition() const;
-    bool ContainsScreenPoint(const Vector2& point) const { return Contains(PixelRect(), point); }
 
     // The pixel rectangle of any object of a screen: the whole screen for a Canvas or for an object under no Canvas
     // or RectLayout, its RectLayout's otherwise, or its parent's rectangle when it has no RectLayout.

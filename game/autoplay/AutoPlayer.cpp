@@ -60,10 +60,7 @@ AutoPlayer::AutoPlayer(float skill, int attempts, std::uint64_t seed)
 
 AutoPlayer::~AutoPlayer()
 {
-    if (_pointsObserver)
-    {
-        _pointsObserver->Dispose();
-    }
+    GorvoGameKit::Core::DisposeAndClear(_pointsObserver);
 }
 
 PointerState AutoPlayer::Poll()
@@ -147,10 +144,7 @@ PointerState AutoPlayer::Poll()
 
 void AutoPlayer::BeginAttempt(GameManager& gameManager)
 {
-    if (_pointsObserver)
-    {
-        _pointsObserver->Dispose();
-    }
+    GorvoGameKit::Core::DisposeAndClear(_pointsObserver);
     _gameManager = WeakRef<GameManager>(&gameManager);
     ++_attempt;
     _report = AttemptReport{};

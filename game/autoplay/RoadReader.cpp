@@ -27,11 +27,11 @@ constexpr int PassSamples = 4;
 } // namespace
 
 // The world-space box around a box collider, its object's rotation and scale included.
-RoadReader::Box RoadReader::WorldBox(const BoxCollider& volume)
+Bounds RoadReader::WorldBox(const BoxCollider& volume)
 {
     const Matrix4 world = volume.GetTransform().LocalToWorldMatrix();
     const Vector3 half = volume.Size() * 0.5f;
-    Box box{Vector3(std::numeric_limits<float>::max()), Vector3(std::numeric_limits<float>::lowest())};
+    Bounds box{Vector3(std::numeric_limits<float>::max()), Vector3(std::numeric_limits<float>::lowest())};
     for (int corner = 0; corner < 8; ++corner)
     {
         const Vector3 local = volume.Center() + Vector3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
@@ -114,7 +114,7 @@ float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, fl
         {
             continue;
         }
-        const Box& box = hazard.Last;
+        const Bounds& box = hazard.Last;
         if (box.Max.z + ballRadius < ball.z || box.Min.z - ballRadius > reach)
         {
             continue;
@@ -122,7 +122,7 @@ float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, fl
         // Blocked is every x the hazard takes while the ball passes it, sampled over that time.
         const float arrival = speedZ > 0.0f ? std::max(0.0f, (box.Min.z - ballRadius - ball.z) / speedZ) : 0.0f;
         const float departure = speedZ > 0.0f ? std::max(arrival, (box.Max.z + ballRadius - ball.z) / speedZ) : arrival;
-        const float halfWidth = 0.5f * (box.Max.x - box.Min.x);
+        const float halfWidth = 0.5f * box.Size().x;
         Interval blocked{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), arrival};
         for (int sample = 0; sample <= PassSamples; ++sample)
         {
@@ -172,11 +172,11 @@ void RoadReader::Observe(double time)
         {
             continue;
         }
-        const Box box = WorldBox(*volume);
-        const float centreX = 0.5f * (box.Min.x + box.Max.x);
+        const Bounds box = WorldBox(*volume);
+        const float centreX = box.Center().x;
         if (hazard.Seen)
         {
-            const float previousX = 0.5f * (hazard.Last.Min.x + hazard.Last.Max.x);
+            const float previousX = hazard.Last.Center().x;
             const float velocityX = (centreX - previousX) / static_cast<float>(time - hazard.LastTime);
             // A change of direction marks the end of the sweep on that side.
             if (velocityX < 0.0f && hazard.VelocityX > 0.0f)
@@ -204,7 +204,7 @@ float RoadReader::PredictCentreX(const Hazard& hazard, float seconds)
 {
     const float low = hazard.LowX;
     const float high = hazard.HighX;
-    float x = 0.5f * (hazard.Last.Min.x + hazard.Last.Max.x) + hazard.VelocityX * seconds;
+    float x = hazard.Last.Center().x + hazard.VelocityX * seconds;
     // A sweep seen end to end repeats; one seen turning on one side only turns there again.
     if (hazard.LowKnown && hazard.HighKnown && high > low)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Bounds.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/WeakRef.h"
 
@@ -49,18 +50,12 @@ private:
         float AimZ;
     };
 
-    struct Box
-    {
-        Vector3 Min;
-        Vector3 Max;
-    };
-
     // A gutter or hole, and what has been seen of it: where it was last, how fast it moves sideways and, once it has
     // turned there, where its sweep ends on either side.
     struct Hazard
     {
         WeakRef<BoxCollider> Volume;
-        Box Last{};
+        Bounds Last{};
         double LastTime = 0.0;
         bool Seen = false;
         float VelocityX = 0.0f;
@@ -78,7 +73,7 @@ private:
         float Arrival;
     };
 
-    static Box WorldBox(const BoxCollider& volume);
+    static Bounds WorldBox(const BoxCollider& volume);
     // Where the hazard's centre will be that many seconds from its last sighting.
     static float PredictCentreX(const Hazard& hazard, float seconds);
     // Whether the ball can be at x once it reaches the blocked hazards, coming from where it is.

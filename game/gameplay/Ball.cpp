@@ -15,6 +15,7 @@
 #include "game/gameplay/ComponentExtensions.h"
 #include "game/gameplay/InputManager.h"
 #include "game/gameplay/ThemeMeshes.h"
+#include "game/gameplay/WorldUp.h"
 #include "game/level/FinalChunk.h"
 
 #include <cmath>
@@ -27,18 +28,6 @@ constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 // The blast acts as if its centre lay this much lower, which throws bodies upwards.
 constexpr float StampUpwardsModifier = 3.0f;
 constexpr float HitPinEffectLifetime = 5.0f;
-
-// Degrees between a direction and world up; 0 for a direction of no length.
-float AngleToUp(const Vector3& direction)
-{
-    const Vector3 up(0.0f, 1.0f, 0.0f);
-    const float norm = std::sqrt(glm::dot(direction, direction) * glm::dot(up, up));
-    if (norm < 1e-15f)
-    {
-        return 0.0f;
-    }
-    return std::acos(std::clamp(glm::dot(direction, up) / norm, -1.0f, 1.0f)) * 57.29578f;
-}
 
 const GameSettings& Settings()
 {
@@ -335,7 +324,7 @@ void Ball::OnTriggerEnter(Collider& other)
     else if (volume.CompareTag(RampTag))
     {
         _isRidingRamp = true;
-        const float angle = AngleToUp(volume.GetTransform().Forward());
+        const float angle = WorldUp::AngleDegrees(volume.GetTransform().Forward());
         _currentSpeedY = _currentSpeedZ * std::tan(std::abs(90.0f - angle) * 0.017453292f);
     }
     else if (volume.CompareTag(HoleTag))

@@ -8,10 +8,10 @@
 #include "game/core/Services.h"
 #include "game/gameplay/Ball.h"
 #include "game/gameplay/ThemeMeshes.h"
+#include "game/gameplay/WorldUp.h"
 #include "game/level/LevelSequence.h"
 #include "game/level/RoadManager.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -49,9 +49,7 @@ void Pin::Update()
         return;
     }
     const Transform& transform = GetTransform();
-    const Vector3 up = transform.Up();
-    const float length = glm::length(up);
-    const float angle = length < 1e-15f ? 0.0f : std::acos(std::clamp(up.y / length, -1.0f, 1.0f)) * 57.29578f;
+    const float angle = WorldUp::AngleDegrees(transform.Up());
     const bool down = std::abs(90.0f - angle) < Services::Instance()->GameSettings().PinKnockDownThresholdDegree ||
                       transform.Position().y < FallenBelowY;
     if (!down)

@@ -53,7 +53,7 @@ void CameraController::PlayFinalUser()
     {
         _surfaceFogObject->SetActive(false);
     }
-    PlayState(_finalUserStateId);
+    PlayState(FinalUserStateId);
 }
 
 void CameraController::PlayFinalShoot()
@@ -62,7 +62,7 @@ void CameraController::PlayFinalShoot()
     {
         _surfaceFogObject->SetActive(false);
     }
-    PlayState(_finalShootStateId);
+    PlayState(FinalShootStateId);
 }
 
 void CameraController::ShowVictoryEffect()
@@ -111,7 +111,7 @@ Routine CameraController::ResumeFollowWithDelay()
 void CameraController::ResumeFollow()
 {
     SetSlowMotionState(false);
-    PlayState(_followStateId);
+    PlayState(FollowStateId);
 }
 
 void CameraController::BindFinalStageState(FinalStageState state)

@@ -28,8 +28,8 @@ public:
     void OnDestroy() override;
 
     // The perfect shots; ignored outside GameState Game.
-    void PlayStrike() { PlayPerfectEffectWithState(_strikeStateId); }
-    void PlaySplit() { PlayPerfectEffectWithState(_splitStateId); }
+    void PlayStrike() { PlayPerfectEffectWithState(StrikeStateId); }
+    void PlaySplit() { PlayPerfectEffectWithState(SplitStateId); }
     void PlayFinalUser();
     void PlayFinalShoot();
     // Spawns VictoryEffectTemplate at the spawn point, without a parent, when both are present.
@@ -48,15 +48,16 @@ private:
     void BindFinalStageState(FinalStageState state);
     void PlayState(int stateId);
 
+    static constexpr int FollowStateId = Animator::StringToHash(FollowState);
+    static constexpr int StrikeStateId = Animator::StringToHash(StrikeState);
+    static constexpr int SplitStateId = Animator::StringToHash(SplitState);
+    static constexpr int FinalUserStateId = Animator::StringToHash(FinalUserState);
+    static constexpr int FinalShootStateId = Animator::StringToHash(FinalShootState);
+
     WeakRef<GameObject> _victoryEffectSpawnPoint;
     WeakRef<Animator> _cameraRigAnimator;
     WeakRef<GameObject> _surfaceFogObject;
     RoutineHandle _resumeCameraRoutine;
     WaitForSeconds _resumeCameraDelay;
-    int _followStateId = Animator::StringToHash(FollowState);
-    int _strikeStateId = Animator::StringToHash(StrikeState);
-    int _splitStateId = Animator::StringToHash(SplitState);
-    int _finalUserStateId = Animator::StringToHash(FinalUserState);
-    int _finalShootStateId = Animator::StringToHash(FinalShootState);
     std::shared_ptr<GorvoGameKit::Core::Observer<FinalStageState>> _finalStageStateObserver;
 };

@@ -6,6 +6,7 @@
 #include "game/core/Services.h"
 #include "game/presentation/AuthoringError.h"
 #include "game/presentation/FPSCounter.h"
+#include "game/presentation/LabelText.h"
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ void FPSDisplay::Display(Label* label, int fps) const
     {
         return;
     }
-    label->Text = StringsFrom00To99()[static_cast<std::size_t>(std::clamp(fps, 0, 99))];
+    LabelText::Set(label, "{:02}", std::clamp(fps, 0, 99));
     for (const FPSColor& entry : coloring)
     {
         if (entry.minimumFPS <= fps)
@@ -58,20 +59,6 @@ void FPSDisplay::Display(Label* label, int fps) const
             return;
         }
     }
-}
-
-const std::array<std::string, 100>& FPSDisplay::StringsFrom00To99()
-{
-    static const std::array<std::string, 100> strings = []
-    {
-        std::array<std::string, 100> filled;
-        for (std::size_t i = 0; i < filled.size(); ++i)
-        {
-            filled[i] = {char('0' + i / 10), char('0' + i % 10)};
-        }
-        return filled;
-    }();
-    return strings;
 }
 
 void FPSDisplay::FPSColor::Describe(FieldSet<FPSColor>& fields)

@@ -4,8 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"
 
-#include <array>
-#include <string>
 #include <vector>
 
 class FPSCounter;
@@ -35,10 +33,8 @@ public:
     static void Describe(FieldSet<FPSDisplay>& fields);
 
 private:
-    // The label shows fps through the "00".."99" table, so no text is formatted per frame; the rate is clamped to
-    // 0..99 for the text only.
+    // The label shows fps as two digits, "00".."99"; the rate is clamped to 0..99 for the text only.
     void Display(Label* label, int fps) const;
-    static const std::array<std::string, 100>& StringsFrom00To99();
 
     WeakRef<Label> highestFPSLabel;
     WeakRef<Label> averageFPSLabel;

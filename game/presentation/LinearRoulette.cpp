@@ -119,7 +119,7 @@ void LinearRoulette::SetBounce(Label& tile, bool enable)
 {
     if (Animator* animator = tile.GetGameObject().GetComponent<Animator>())
     {
-        animator->SetBool(pointerAnimatorParameterBounceId, enable);
+        animator->SetBool(BounceId, enable);
     }
 }
 

@@ -41,7 +41,7 @@ private:
     WeakRef<Animator> pointerAnimator;
     std::vector<WeakRef<Label>> tiles;
     WeakRef<RectLayout> pointerRectTransform;
-    int pointerAnimatorParameterBounceId = Animator::StringToHash("bounce");
+    static constexpr int BounceId = Animator::StringToHash("bounce");
     // Kept between frames so that reading a tile allocates nothing.
     std::string _filteredText;
     // The last text that could not be read: a pointer resting on a broken tile reports it once, not every frame.

@@ -88,7 +88,7 @@ void MeterUI::SetBounceAnimationForTile(Label* tile, bool enable)
     }
     if (Animator* animator = tile->GetGameObject().GetComponent<Animator>())
     {
-        animator->SetBool(pointerAnimatorParameterBounceId, enable);
+        animator->SetBool(BounceId, enable);
     }
 }
 

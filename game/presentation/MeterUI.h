@@ -72,7 +72,7 @@ private:
     WeakRef<Label> _tiles4xRight;
     WeakRef<Label> _tiles3xRight;
     WeakRef<Label> _tiles2xRight;
-    int pointerAnimatorParameterBounceId = Animator::StringToHash("bounce");
+    static constexpr int BounceId = Animator::StringToHash("bounce");
     std::string _currentMultiplierId{Multiplier2xLeftID};
     float _originalAnimationSpeed = 0.0f;
 };

@@ -121,26 +121,26 @@ void UI::BindGameState(GameState state)
     case GameState::Final:
         break;
     case GameState::Loading:
-        ShowAtOnce({Loading});
+        UpdateCanvasVisibilityImmediately({Loading});
         break;
     case GameState::Menu:
         if (DevelopmentBuild::IsOn() && Services::Instance()->DebugSettings().UseDebugUI)
         {
-            ShowAtOnce({Menu, DebugUI});
+            UpdateCanvasVisibilityImmediately({Menu, DebugUI});
         }
         else
         {
-            ShowAtOnce({Menu});
+            UpdateCanvasVisibilityImmediately({Menu});
         }
         break;
     case GameState::Game:
-        ShowAtOnce({Game});
+        UpdateCanvasVisibilityImmediately({Game});
         break;
     case GameState::LevelCompleted:
     {
         const GameManager* gameManager = Manager();
         const bool perfect = gameManager && gameManager->Points().CurrentPoints == gameManager->TotalPinCount();
-        ShowAtOnce({perfect ? LevelPerfect : LevelCompleted});
+        UpdateCanvasVisibilityImmediately({perfect ? LevelPerfect : LevelCompleted});
         break;
     }
     case GameState::LevelFailed:
@@ -157,28 +157,22 @@ void UI::BindFinalStageState(FinalStageState state)
         break;
     case FinalStageState::Positioning:
     case FinalStageState::Shooting:
-        ShowAtOnce({Game});
+        UpdateCanvasVisibilityImmediately({Game});
         break;
     case FinalStageState::User:
-        ShowAtOnce({Game, Final});
+        UpdateCanvasVisibilityImmediately({Game, Final});
         break;
     }
 }
 
-void UI::ShowAtOnce(const ScreenList& toShow)
-{
-    ResetCanvasVisibilityRoutine();
-    UpdateCanvasVisibilityImmediately(toShow);
-}
-
 void UI::UpdateCanvasVisibility(const ScreenList& toShow, float delay)
 {
-    ResetCanvasVisibilityRoutine();
     if (delay == 0.0f)
     {
         UpdateCanvasVisibilityImmediately(toShow);
         return;
     }
+    ResetCanvasVisibilityRoutine();
     _updateCanvasRoutine = StartRoutine(delay, [this, toShow] { UpdateCanvasVisibilityImmediately(toShow); });
 }
 

@@ -59,7 +59,6 @@ private:
 
     void BindGameState(GameState state);
     void BindFinalStageState(FinalStageState state);
-    void ShowAtOnce(const ScreenList& toShow);
     // With a delay other than exactly 0, shows toShow after that many seconds of game time unless another change
     // comes first.
     void UpdateCanvasVisibility(const ScreenList& toShow, float delay);

@@ -64,12 +64,6 @@ bool IsIn(const std::string& path, std::string_view folder)
 // How far a chunk's origin may lie from the middle of its length, in world units.
 constexpr float CentreTolerance = 0.01f;
 
-std::string FileOf(const std::string& path)
-{
-    Result<fs::path> file = Resources::Resolve(path);
-    return file ? file.Value().string() : path;
-}
-
 // A z along the chunk, relative to its root.
 float LocalZ(const GameObject& root, const Vector3& world)
 {
@@ -116,7 +110,7 @@ std::optional<std::string> CheckCentred(const std::string& path, const Template&
         {
             return std::nullopt;
         }
-        return FieldContext{FileOf(path)}.Fail(
+        return FieldContext{GameContent::FileOf(path)}.Fail(
             fmt::format("/components/{}", i),
             fmt::format("the origin is not at the middle of the chunk's length: _startTransform is at z {} and "
                         "_endTransform at z {}; expected them equally far before and beyond the origin",
@@ -145,7 +139,7 @@ std::optional<std::string> CheckCentred(const std::string& path, const Template&
     {
         return std::nullopt;
     }
-    return FieldContext{FileOf(path)}.Fail(
+    return FieldContext{GameContent::FileOf(path)}.Fail(
         "", fmt::format("the origin is not at the middle of the chunk's length {}: its floor runs from z {} to {}; "
                         "expected {} to {}, without gaps between its tiles",
                         length, low, high, -0.5f * length, 0.5f * length));
@@ -166,7 +160,7 @@ std::optional<std::string> CheckFinalVolumes(const std::string& path, const Temp
             const Collider* volume = object.GetComponent<Collider>();
             if (!finalChunk || !finalChunk->BallPosition() || !volume || !volume->IsTrigger())
             {
-                return FieldContext{FileOf(path)}.Fail(
+                return FieldContext{GameContent::FileOf(path)}.Fail(
                     "", fmt::format("the object \"{}\" is tagged \"Final\"; expected it to carry a FinalChunk whose "
                                     "_ballPosition names the launch point, and a trigger collider",
                                     object.Name()));

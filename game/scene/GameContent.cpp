@@ -17,13 +17,6 @@ namespace
 {
 constexpr const char* PlayOrderField = "levelSequences";
 
-// The file a resource path names, for messages (the path itself when it names none).
-std::string FileOf(std::string_view path)
-{
-    Result<std::filesystem::path> file = Resources::Resolve(path);
-    return file ? file.Value().string() : std::string(path);
-}
-
 // The document of a content file, or the message of why it has none.
 struct Document
 {
@@ -33,7 +26,7 @@ struct Document
 
 Document Open(std::string_view path, TemplateLibrary& templates)
 {
-    return {Resources::LoadJson(path), FieldContext{FileOf(path), nullptr, &templates}};
+    return {Resources::LoadJson(path), FieldContext{GameContent::FileOf(path), nullptr, &templates}};
 }
 
 std::optional<std::string> CheckChunk(const Template* chunk, const std::string& place, const FieldContext& context,
@@ -92,6 +85,12 @@ bool HasUI(const Template& screens)
     return screens.Root().GetComponent<UI>() != nullptr;
 }
 } // namespace
+
+std::string GameContent::FileOf(std::string_view path)
+{
+    Result<std::filesystem::path> file = Resources::Resolve(path);
+    return file ? file.Value().string() : std::string(path);
+}
 
 GameContent::GameContent(TemplateLibrary& templates) : _templates(templates) {}
 

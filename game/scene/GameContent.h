@@ -29,6 +29,9 @@ public:
     static constexpr const char* CameraRigPath = "Rigs/Camera";
     static constexpr const char* ScreensPath = "UI/Screens";
 
+    // The file a resource path names, for messages (the path itself when it names none).
+    static std::string FileOf(std::string_view path);
+
     // Templates load through templates, which must outlive this content.
     explicit GameContent(TemplateLibrary& templates);
     GameContent(const GameContent&) = delete;

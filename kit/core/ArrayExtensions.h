@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/CollectionModifiedError.h"
+#include "kit/core/CountCheckedWalk.h"
 
 #include <concepts>
 #include <cstddef>
@@ -178,25 +178,10 @@ public:
     }
 
 private:
-    // Hands visit a copy of each element in order until it returns false; a copy, because a callback that resizes a
-    // std::vector moves the storage an element would be read from.
     template <ArrayRange A, typename Visit>
     static void Walk(const A& array, Visit&& visit)
     {
-        const auto count = std::ranges::size(array);
-        for (std::ranges::range_difference_t<const A> i = 0; static_cast<decltype(count)>(i) < count; ++i)
-        {
-            ElementOf<A> element = std::ranges::begin(array)[i];
-            const bool goOn = visit(element);
-            if (std::ranges::size(array) != count)
-            {
-                throw Core::CollectionModifiedError("an array changed its count while it was being walked");
-            }
-            if (!goOn)
-            {
-                return;
-            }
-        }
+        Detail::CountCheckedWalk(array, visit, "an array changed its count while it was being walked");
     }
 };
 

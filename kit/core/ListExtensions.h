@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/CollectionModifiedError.h"
+#include "kit/core/CountCheckedWalk.h"
 
 #include <concepts>
 #include <cstddef>
@@ -154,25 +154,10 @@ public:
     }
 
 private:
-    // Hands visit a copy of each element in order until it returns false. Reading by index with the count checked
-    // after every call keeps the walk within the list even when a callback has resized it.
     template <typename T, typename Visit>
     static void Walk(const std::vector<T>& list, Visit&& visit)
     {
-        const std::size_t count = list.size();
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            T element = list[i];
-            const bool goOn = visit(element);
-            if (list.size() != count)
-            {
-                throw Core::CollectionModifiedError("a list changed while it was being walked");
-            }
-            if (!goOn)
-            {
-                return;
-            }
-        }
+        Detail::CountCheckedWalk(list, visit, "a list changed while it was being walked");
     }
 };
 

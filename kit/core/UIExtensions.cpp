@@ -17,12 +17,8 @@ int UIExtensions::LargestSortOrder()
     }
     std::vector<Canvas*> canvases;
     Canvas::Collect(Engine::Current().ActiveScene(), canvases);
-    int largest = 0;
-    for (const Canvas* canvas : canvases)
-    {
-        largest = std::max(largest, canvas->SortOrder);
-    }
-    return largest;
+    // Collect sorts by ascending SortOrder: the last screen has the largest.
+    return canvases.empty() ? 0 : std::max(0, canvases.back()->SortOrder);
 }
 
 } // namespace GorvoGameKit::Extensions

@@ -1,9 +1,8 @@
 #include "tests/app/ChildProcess.h"
 #include "tests/app/PinrollProcess.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -16,21 +15,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// A data folder of its own for one run, removed however the test ends.
-struct DataFolder
-{
-    explicit DataFolder(const std::string& name) : Path(fs::temp_directory_path() / name) { fs::remove_all(Path); }
-    ~DataFolder() { fs::remove_all(Path); }
-    fs::path Path;
-};
-
 TEST(QuitSignal, SigtermAndSigintEndAnEndlessRunAfterItsFrameWithProgressSaved)
 {
     for (const int signal : {SIGTERM, SIGINT})
     {
         const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
-        const DataFolder folder("pinroll-quit-" + std::to_string(::getpid()) + "-" + std::to_string(signal));
-        const fs::path& data = folder.Path;
+        // A data folder of its own for each run, removed however the test ends.
+        const TempFolder folder;
+        const fs::path& data = folder.Path();
         {
             ChildProcess run({PINROLL_EXECUTABLE, "--headless", "--frames", "2147483647", "--data-dir", data.string()});
             ASSERT_TRUE(run.Started()) << name;

@@ -1,4 +1,5 @@
 #include "tests/app/ChildProcess.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -335,15 +336,6 @@ protected:
     }
     static void TearDownTestSuite() { _server.reset(); }
 
-    WindowTest()
-        : _data(fs::temp_directory_path() / ("pinroll-window-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        fs::remove_all(_data);
-        fs::create_directories(_data);
-    }
-    ~WindowTest() override { fs::remove_all(_data); }
-
     std::vector<std::string> Pinroll(std::vector<std::string> arguments) const
     {
         arguments.insert(arguments.begin(), {PINROLL_EXECUTABLE, "--data-dir", (_data / "progress").string()});
@@ -361,7 +353,8 @@ protected:
 
     static inline std::unique_ptr<ChildProcess> _server;
     static inline std::string _display;
-    fs::path _data;
+    const TempFolder _folder;
+    const fs::path& _data = _folder.Path();
 };
 
 TEST_F(WindowTest, AWindowRunReachesTheMenuAndDrawsTheBackdropAndTheLitRoad)

@@ -40,11 +40,7 @@ const std::string EventsTable = "CREATE TABLE events(id INTEGER PRIMARY KEY AUTO
                                 " name TEXT NOT NULL, parameters TEXT);";
 
 // Files in the queue's place that are not a usable queue; each writes analytics.db into the folder.
-struct UnusableFile
-{
-    const char* Name;
-    void (*Write)(const std::filesystem::path& file);
-};
+using UnusableFile = TestFiles::Content;
 const UnusableFile UnusableFiles[] = {
     {"random bytes",
      [](const std::filesystem::path& file)

@@ -22,11 +22,7 @@ using Entries = std::vector<std::pair<std::string, int>>;
 const std::string PrefsTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
 
 // Files in the store's place that are not a usable store; each writes prefs.db into the folder.
-struct UnusableFile
-{
-    const char* Name;
-    void (*Write)(const std::filesystem::path& file);
-};
+using UnusableFile = TestFiles::Content;
 const UnusableFile UnusableFiles[] = {
     {"random bytes",
      [](const std::filesystem::path& file)
@@ -330,12 +326,7 @@ TEST(SqliteStoreTests, UnusableFolderOrFileIsAnOpenError)
 TEST(SqliteStoreTests, AnEmptyFileIsANewStore)
 {
     // columns: what is in prefs.db before the store opens it
-    struct Case
-    {
-        const char* Name;
-        void (*Write)(const std::filesystem::path& file);
-    };
-    const Case cases[] = {
+    const TestFiles::Content cases[] = {
         {"no bytes at all",
          [](const std::filesystem::path& file)
          {
@@ -347,7 +338,7 @@ TEST(SqliteStoreTests, AnEmptyFileIsANewStore)
              TestFiles::RunSql(file, "PRAGMA user_version = 3;");
          }},
     };
-    for (const Case& testCase : cases)
+    for (const TestFiles::Content& testCase : cases)
     {
         SCOPED_TRACE(testCase.Name);
         TempFolder folder;

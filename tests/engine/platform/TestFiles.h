@@ -7,6 +7,13 @@
 class TestFiles
 {
 public:
+    // A way to fill a file before the code under test opens it, named for the test's trace.
+    struct Content
+    {
+        const char* Name;
+        void (*Write)(const std::filesystem::path& file);
+    };
+
     static std::string ReadBytes(const std::filesystem::path& file);
     static void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
     // The same bytes on every call with the same count.

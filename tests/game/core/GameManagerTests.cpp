@@ -67,24 +67,6 @@ void AddPinGroup(int pins)
     group.AddComponent<PinGroup>();
 }
 
-// The object of that name at any depth below root, so that a test does not depend on how a rig nests its parts.
-const GameObject* FindBelow(const Transform& root, std::string_view name)
-{
-    for (int i = 0; i < root.ChildCount(); ++i)
-    {
-        const Transform& child = root.GetChild(i);
-        if (child.GetGameObject().Name() == name)
-        {
-            return &child.GetGameObject();
-        }
-        if (const GameObject* found = FindBelow(child, name))
-        {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // Where the road lays the finish chunk's launch point: the start chunk's origin at z 0, each later chunk's origin half
 // the previous chunk's length plus half its own further on, and the launch point where the chunk template has it.
 Vector3 ExpectedLaunchPoint(const LevelSequence& level)
@@ -163,8 +145,8 @@ TEST(GameManagerTest, TheBallTakesTheThemeOfTheLevelThatWasBuilt)
         rig.Store.SetInt("LEVEL", level);
         rig.Frames(1);
         Ball& ball = *rig.Manager().Ball();
-        const GameObject* normalMesh = FindBelow(ball.GetTransform(), "Normal");
-        const GameObject* fruitMesh = FindBelow(ball.GetTransform(), "Fruit");
+        const GameObject* normalMesh = GameSceneRig::FindBelow(ball.GetTransform(), "Normal");
+        const GameObject* fruitMesh = GameSceneRig::FindBelow(ball.GetTransform(), "Fruit");
         ASSERT_NE(normalMesh, nullptr);
         ASSERT_NE(fruitMesh, nullptr);
         const GameObject& normal = *normalMesh;

@@ -150,6 +150,20 @@ public:
     }
     const std::string& Text(std::string_view path) { return Get<Label>(path).Text; }
     bool Bouncing(std::string_view path) { return Get<Animator>(path).GetBool(Animator::StringToHash("bounce")); }
+    // Those of the tiles under folder that bounce now, in the order given.
+    template <std::size_t N>
+    std::vector<std::string> Bouncing(std::string_view folder, const std::string_view (&tiles)[N])
+    {
+        std::vector<std::string> bouncing;
+        for (std::string_view tile : tiles)
+        {
+            if (Bouncing(std::string(folder) + "/" + std::string(tile)))
+            {
+                bouncing.emplace_back(tile);
+            }
+        }
+        return bouncing;
+    }
 
     // The shown screens in the order of ScreenNames, e.g. "Game LevelFailed".
     std::string ShownScreens()

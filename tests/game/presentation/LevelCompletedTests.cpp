@@ -43,18 +43,7 @@ public:
     {
         return Rig.Text("LevelCompleted/Reward/Times") + " " + Rig.Text("LevelCompleted/Reward/Win");
     }
-    std::vector<std::string> Bouncing()
-    {
-        std::vector<std::string> bouncing;
-        for (std::string_view tile : RouletteTiles)
-        {
-            if (Rig.Bouncing("LevelCompleted/Reward/Roulette/" + std::string(tile)))
-            {
-                bouncing.emplace_back(tile);
-            }
-        }
-        return bouncing;
-    }
+    std::vector<std::string> Bouncing() { return Rig.Bouncing("LevelCompleted/Reward/Roulette", RouletteTiles); }
 
     HudRig Rig;
 };

@@ -39,18 +39,7 @@ public:
     }
     Animator& Pointer() { return Rig.Get<Animator>("Final/Meter/Pointer"); }
     // The tiles bouncing now, left to right.
-    std::vector<std::string> Bouncing()
-    {
-        std::vector<std::string> bouncing;
-        for (std::string_view tile : Tiles)
-        {
-            if (Rig.Bouncing("Final/Meter/" + std::string(tile)))
-            {
-                bouncing.emplace_back(tile);
-            }
-        }
-        return bouncing;
-    }
+    std::vector<std::string> Bouncing() { return Rig.Bouncing("Final/Meter", Tiles); }
 
     HudRig Rig;
     std::vector<FinalMultiplier> Confirmed;
