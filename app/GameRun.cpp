@@ -1,0 +1,252 @@
+#include "app/GameRun.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Screen.h"
+#include "engine/core/TemplateLibrary.h"
+#include "engine/platform/AnalyticsBackend.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/SocialNetwork.h"
+#include "engine/platform/TrackingPermission.h"
+#include "engine/render/Screenshot.h"
+#include "engine/ui/UiDump.h"
+#include "game/gameplay/GameplayTrace.h"
+#include "game/scene/GameComponents.h"
+#include "game/scene/GameScene.h"
+
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <utility>
+
+GameRun::GameRun(RunOptions options, std::filesystem::path dataFolder)
+    : _options(std::move(options)), _dataFolder(std::move(dataFolder)),
+      _clock(_options.Headless ? FrameClock::Fixed() : FrameClock::Real())
+{
+}
+
+GameRun::~GameRun()
+{
+    Finish();
+}
+
+bool GameRun::Start()
+{
+    // The window comes first: a run that cannot show itself ends before it touches the saved progress.
+    if (const int failure = OpenDisplay(); failure != 0)
+    {
+        _status = failure;
+        return false;
+    }
+    // Initialisation: platform services, content, scene.
+    SqliteStore::OpenResult store = SqliteStore::Open(_dataFolder);
+    if (!store.Store)
+    {
+        Log::Error("{}", store.Error);
+        _status = 1;
+        return false;
+    }
+    _store = std::move(store.Store);
+    Prefs::Use(_store.get());
+    // A headless run has no one holding a controller: it keeps the stand-in device and never starts SDL's controllers.
+    if (!_options.Headless)
+    {
+        Haptics::Use(&_haptics.emplace());
+    }
+    // A broken analytics queue costs the events of this run, not the game.
+    Result<std::unique_ptr<SqliteAnalyticsBackend>> backend =
+        SqliteAnalyticsBackend::Open(_dataFolder, *SqliteAnalyticsBackend::ParseCheckOutcome(_options.AnalyticsStatus));
+    if (backend)
+    {
+        _backend = std::move(backend.Value());
+        AnalyticsBackend::Use(_backend.get());
+    }
+    else
+    {
+        Log::Error("{}; playing without analytics", backend.Error());
+    }
+    AnalyticsService::Use(&_analyticsService);
+    SocialNetwork::Use(&_socialNetwork);
+    TrackingPermission::Use(&_trackingPermission);
+
+    GameComponents::Register();
+    Resources::SetRoot(_options.Content);
+    Result<std::unique_ptr<GameContent>> content = GameContent::Load(TemplateLibrary::Main());
+    if (!content)
+    {
+        Log::Error("{}", content.Error());
+        _status = 1;
+        return false;
+    }
+    _content = std::move(content.Value());
+    if (_options.Seed)
+    {
+        Random::Seed(*_options.Seed);
+    }
+    if (!_options.Drag.empty())
+    {
+        _scriptedPointer.emplace(ScriptedPointerSource::Parse(_options.Drag).Value());
+    }
+    if (_options.Autoplay)
+    {
+        _player.emplace(_options.AutoplaySkill, _options.Levels, _options.Seed.value_or(1));
+        // One line per attempt as it ends, not when the run does.
+        _player->OnAttemptFinished.AddListener(
+            [](const AttemptReport& report)
+            {
+                std::printf("%s\n", report.Describe().c_str());
+                std::fflush(stdout);
+            });
+    }
+    Engine& engine = _engine.emplace();
+    PointerSource* const standIn = _scriptedPointer ? static_cast<PointerSource*>(&*_scriptedPointer)
+                                   : _player        ? static_cast<PointerSource*>(&*_player)
+                                                    : nullptr;
+    // A window run polls the window, which handles its events and plays the stand-in's pointer in place of the mouse.
+    // The UI takes its share of the finger first.
+    ::Window* const window = _options.Headless ? nullptr : _window.get();
+    if (window)
+    {
+        window->SetStandIn(standIn);
+        // The desktop's way of covering the game: another window takes the focus.
+        window->OnFocusChanged.AddListener([this](bool focused) { _socialNetwork.SetGameHidden(!focused); });
+    }
+    engine.SetPointerSource(&_finger.emplace(engine, window ? static_cast<PointerSource*>(window) : standIn));
+    engine.LoadScene(
+        [this](Scene& scene)
+        {
+            GameScene::Build(scene, *_content);
+            if (_options.Trace)
+            {
+                scene.CreateObject("Trace").AddComponent<GameplayTrace>();
+            }
+        });
+
+    // A window run goes on until it is closed, a headless one for its frames; the built-in player told how many
+    // levels to play ends either itself. --frames always counts.
+    const bool untilPlayed = _options.Levels > 0;
+    _frameLimit =
+        _options.FramesGiven || (_options.Headless && !untilPlayed) ? _options.Frames : std::numeric_limits<int>::max();
+    // Rendering: every frame of a window run; a headless run draws nothing but its screenshot.
+    _frameStart = std::chrono::steady_clock::now();
+    engine.SetRenderCallback([this] { Render(); });
+    return true;
+}
+
+bool GameRun::Frame()
+{
+    if (!_engine || _finished || _framesRun >= _frameLimit)
+    {
+        return false;
+    }
+    // A requested quit (a signal, the window's close button) lets no further frame start.
+    if (Engine::IsQuitRequested())
+    {
+        Log::Info("Quit requested: stopping after frame {}", _framesRun);
+        _frameLimit = _framesRun;
+        return false;
+    }
+    _engine->Frame(_clock.Tick());
+    ++_framesRun;
+    return _framesRun < _frameLimit;
+}
+
+int GameRun::Finish()
+{
+    if (_finished)
+    {
+        return _status;
+    }
+    _finished = true;
+    if (_engine)
+    {
+        if (_options.Stats)
+        {
+            std::printf("%s\n", _stats.Summary().c_str());
+            std::fflush(stdout);
+        }
+        if (_options.UiDump)
+        {
+            std::fputs(UiDump::Text(_engine->ActiveScene()).c_str(), stdout);
+        }
+        if (_options.Screenshot)
+        {
+            // The frame the run ended on, drawn once more for the file.
+            _renderer->Render(_engine->ActiveScene(), _window->Width(), _window->Height());
+            if (const std::string error = Screenshot::Save(*_options.Screenshot, _window->Width(), _window->Height());
+                !error.empty())
+            {
+                Log::Error("{}", error);
+                _status = 1;
+            }
+        }
+        _finger.reset();
+        _engine.reset();
+    }
+
+    // De-initialisation
+    if (_store)
+    {
+        _store->Save();
+    }
+    TrackingPermission::Use(nullptr);
+    SocialNetwork::Use(nullptr);
+    AnalyticsService::Use(nullptr);
+    AnalyticsBackend::Use(nullptr);
+    Haptics::Use(nullptr);
+    Prefs::Use(nullptr);
+    return _status;
+}
+
+int GameRun::OpenDisplay()
+{
+    if (_options.Headless && !_options.Screenshot)
+    {
+        if (_options.WindowSize)
+        {
+            Screen::Set(_options.WindowSize->Width, _options.WindowSize->Height);
+        }
+        return 0;
+    }
+    Window::Settings settings;
+    settings.Offscreen = _options.Headless;
+    settings.Fullscreen = _options.Fullscreen;
+    // A headless screenshot shows the headless screen unless told otherwise.
+    if (_options.WindowSize || _options.Headless)
+    {
+        const PixelSize size = _options.WindowSize.value_or(PixelSize{Screen::Width(), Screen::Height()});
+        settings.Width = size.Width;
+        settings.Height = size.Height;
+    }
+    Window::OpenResult opened = Window::Open(settings);
+    if (!opened.Opened)
+    {
+        Log::Error("{}", opened.Error);
+        return opened.Problem == Window::Failure::NoDisplay ? NoDisplayStatus : 1;
+    }
+    Result<std::unique_ptr<Renderer>> renderer = Renderer::Create();
+    if (!renderer)
+    {
+        Log::Error("The renderer cannot start: {}", renderer.Error());
+        return 1;
+    }
+    _window = std::move(opened.Opened);
+    _renderer = std::move(renderer.Value());
+    return 0;
+}
+
+void GameRun::Render()
+{
+    ::Window* const window = _options.Headless ? nullptr : _window.get();
+    if (window)
+    {
+        _renderer->Render(_engine->ActiveScene(), window->Width(), window->Height());
+        window->Present();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    _stats.Record(std::chrono::duration<double>(now - _frameStart).count(), window ? &_renderer->LastFrame() : nullptr);
+    _frameStart = now;
+}
