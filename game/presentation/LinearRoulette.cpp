@@ -100,8 +100,9 @@ void LinearRoulette::UpdateCurrentValue(const Label& pointedText)
     const auto [stop, error] = std::from_chars(_filteredText.data(), end, value);
     if (error != std::errc() || stop != end)
     {
-        if (_unreadableText != pointedText.Text)
+        if (!_unreadableReported || _unreadableText != pointedText.Text)
         {
+            _unreadableReported = true;
             _unreadableText = pointedText.Text;
             AuthoringError::Report(*this, Kind,
                                    fmt::format("the tile \"{}\" shows \"{}\": \"{}\" is not a whole number; the "
@@ -111,7 +112,7 @@ void LinearRoulette::UpdateCurrentValue(const Label& pointedText)
         }
         return;
     }
-    _unreadableText.clear();
+    _unreadableReported = false;
     currentValue = value;
 }
 

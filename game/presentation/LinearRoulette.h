@@ -44,6 +44,8 @@ private:
     static constexpr int BounceId = Animator::StringToHash("bounce");
     // Kept between frames so that reading a tile allocates nothing.
     std::string _filteredText;
-    // The last text that could not be read: a pointer resting on a broken tile reports it once, not every frame.
+    // The last text that could not be read, while _unreadableReported: a pointer resting on a broken tile reports it
+    // once, not every frame. A flag beside the text, since an empty text is itself unreadable.
     std::string _unreadableText;
+    bool _unreadableReported = false;
 };

@@ -221,6 +221,12 @@ void UI::UpdatePoints(int current)
 {
     const GameManager* gameManager = Manager();
     const std::int32_t total = gameManager ? gameManager->TotalPinCount() : 0;
+    // A count writes every frame for a second, mostly the same numbers: the texts change only with them.
+    if (_shownPoints && _shownPoints->first == current && _shownPoints->second == total)
+    {
+        return;
+    }
+    _shownPoints.emplace(current, total);
     LabelText::Set(_levelPointsText.Get(), "{}/{}", current, total);
     LabelText::Set(_levelCompletedPointsText.Get(), "{} on {} pins!", current, total);
 }

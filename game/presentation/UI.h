@@ -11,8 +11,11 @@
 #include "kit/core/Observer.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Button;
@@ -94,5 +97,7 @@ private:
     std::shared_ptr<GorvoGameKit::Core::Observer<FinalStageState>> _finalStageStateObserver;
     std::shared_ptr<GorvoGameKit::Core::Observer<GameScore>> _pointsObserver;
     RoutineHandle _updateCanvasRoutine;
+    // The points and total the points texts show; none before the first write.
+    std::optional<std::pair<int, std::int32_t>> _shownPoints;
     bool _traceScreens = false;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/FieldSet.h"
-#include "engine/core/ListenerEvent.h"
 #include "engine/core/Routine.h"
 #include "kit/core/SingletonComponent.h"
+#include "kit/services/AppTrackingTrasparencyResolvedEvent.h"
 
 namespace GorvoGameKit::AppTrackingTrasparency
 {
@@ -15,7 +15,7 @@ class AppTrackingTrasparencyKit : public Core::SingletonComponent<AppTrackingTra
 {
 public:
     // Raised when the user has answered a prompt this kit showed.
-    ListenerEvent<> OnAppTrackingTrasparencyResolved;
+    AppTrackingTrasparencyResolvedEvent OnAppTrackingTrasparencyResolved;
 
     bool IsAppTrackingTrasparencySupported() const;
     bool IsAppTrackingTrasparencyPermissionGranted() const;

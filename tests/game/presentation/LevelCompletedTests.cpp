@@ -109,6 +109,25 @@ TEST(LevelCompletedTest, AnUnreadableTileIsReportedOncePerVisitNotEveryFrame)
     EXPECT_EQ(scene.Reward(), "X3 150");
 }
 
+TEST(LevelCompletedTest, ATileWithNoDigitsLeftIsUnreadableFromTheFirstFrame)
+{
+    // tile texts that filter down to nothing: the first visit reports them, and the value stays
+    for (const char* text : {"", "bonus", "x"})
+    {
+        RewardScene scene;
+        scene.Rig.Get<Label>("LevelCompleted/Reward/Roulette/Tile1").Text = text;
+        LogCapture capture;
+        scene.PointAt(140);
+        scene.Rig.Frames(5);
+        EXPECT_THAT(capture.Errors(),
+                    ElementsAre(fmt::format("LinearRoulette \"Roulette\": the tile \"Tile1\" shows \"{}\": \"\" is not "
+                                            "a whole number; the value stays 0",
+                                            text)))
+            << "text \"" << text << "\"";
+        EXPECT_EQ(scene.Roulette().currentValue, 0);
+    }
+}
+
 TEST(LevelCompletedTest, StoppingThePointerBouncesTheTileUnderItOrNoneBetweenTiles)
 {
     RewardScene scene;

@@ -242,6 +242,26 @@ TEST(UITest, CountsThePointsUpOverOneSecondRoundingHalvesToEven)
     EXPECT_EQ(rig.Text("LevelCompleted/Points"), "4 on 5 pins!");
 }
 
+TEST(UITest, TheCountWritesThePointsTextsOnlyWhenTheNumberChanges)
+{
+    HudRig rig(WithPinPoints(4));
+    const std::vector<Pin*> pins = rig.AddPinGroup(5);
+    rig.Frames(1);
+    rig.Seconds(1.5);
+    rig.Manager().OnEventPinKnockedDown(*pins[0]);
+    rig.Engine.RunFrames(3, 0.125);
+    ASSERT_EQ(rig.Text("Game/Points"), "2/5");
+    // A mark in the label stays through the frames that count 2 again (2.5 rounds to 2) and goes with the 3.
+    rig.Get<Label>("Game/Points").Text = "mark";
+    std::vector<std::string> texts;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        rig.Engine.RunFrames(1, 0.125);
+        texts.push_back(rig.Text("Game/Points"));
+    }
+    EXPECT_THAT(texts, ElementsAre("mark", "mark", "3/5"));
+}
+
 TEST(UITest, ASecondCountStartsFromItsOwnPreviousPointsWhileTheFirstRuns)
 {
     HudRig rig(WithPinPoints(4));

@@ -20,6 +20,7 @@
 #include <vector>
 
 using GorvoGameKit::AppTrackingTrasparency::AppTrackingTrasparencyKit;
+using GorvoGameKit::AppTrackingTrasparency::AppTrackingTrasparencyResolvedEvent;
 using GorvoGameKit::Core::GameKitCore;
 using ::testing::IsEmpty;
 
@@ -145,7 +146,7 @@ TEST_F(AppLifecycleKitsTest, WhereThereIsAPromptTheLaunchRoutineAsksAFrameAfterT
     LoadScene(true);
     AppTrackingTrasparencyKit& kit = *AppTrackingTrasparencyKit::Instance();
     int resolved = 0;
-    kit.OnAppTrackingTrasparencyResolved.AddListener([&] { ++resolved; });
+    kit.OnAppTrackingTrasparencyResolved.Add([&] { ++resolved; });
     _engine.Frame(Frame);
     EXPECT_EQ(_prompt.AskCount(), 0);
     _engine.Frame(Frame);
@@ -154,6 +155,35 @@ TEST_F(AppLifecycleKitsTest, WhereThereIsAPromptTheLaunchRoutineAsksAFrameAfterT
     EXPECT_EQ(resolved, 1);
     EXPECT_TRUE(kit.IsAppTrackingTrasparencyPermissionGranted());
     EXPECT_TRUE(kit.IsAppTrackingTrasparencyPermissionAlreadyAsked());
+}
+
+TEST_F(AppLifecycleKitsTest, OneResolvedListenerCanBeRemovedAndTheOthersStay)
+{
+    LoadScene(true);
+    AppTrackingTrasparencyKit& kit = *AppTrackingTrasparencyKit::Instance();
+    std::vector<std::string> calls;
+    const auto first = kit.OnAppTrackingTrasparencyResolved.Add([&] { calls.push_back("first"); });
+    AppTrackingTrasparencyResolvedEvent::ListenerId second = 0;
+    second = kit.OnAppTrackingTrasparencyResolved.Add(
+        [&]
+        {
+            calls.push_back("second");
+            // Removing itself while the event runs: the third still gets this call.
+            kit.OnAppTrackingTrasparencyResolved.Remove(second);
+        });
+    kit.OnAppTrackingTrasparencyResolved.Add([&] { calls.push_back("third"); });
+    kit.OnAppTrackingTrasparencyResolved.Remove(first);
+    kit.OnAppTrackingTrasparencyResolved.Remove(first);
+    kit.OnAppTrackingTrasparencyResolved.Remove(12345);
+    EXPECT_EQ(kit.OnAppTrackingTrasparencyResolved.ListenerCount(), 2u);
+
+    kit.AskPermission();
+    _prompt.Resolve(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"second", "third"}));
+    calls.clear();
+    kit.AskPermission();
+    _prompt.Resolve(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"third"}));
 }
 
 TEST_F(AppLifecycleKitsTest, WithAskPermissionOnLaunchOffNothingIsAsked)
@@ -169,7 +199,7 @@ TEST(AppTrackingTrasparencyKitTests, WithoutAPromptEveryQueryIsFalseAndNothingIs
     engine.LoadScene([](Scene& scene) { scene.CreateObject("Tracking").AddComponent<AppTrackingTrasparencyKit>(); });
     AppTrackingTrasparencyKit& kit = *AppTrackingTrasparencyKit::Instance();
     int resolved = 0;
-    kit.OnAppTrackingTrasparencyResolved.AddListener([&] { ++resolved; });
+    kit.OnAppTrackingTrasparencyResolved.Add([&] { ++resolved; });
     const auto queries = [&kit]
     {
         return std::vector<bool>{kit.IsAppTrackingTrasparencySupported(),
