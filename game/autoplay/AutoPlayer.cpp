@@ -248,8 +248,8 @@ void AutoPlayer::Steer(const Services& services, GameManager& gameManager)
     const float limit = 0.5f * settings.BallBarrierMaxDeltaX;
     const float steerX = _road.SteerX(position, _ballRadius, ball->SpeedZ(), limit, sight, Time::CurrentTime());
     const float lateralSpeed = std::clamp((steerX - position.x) * SteeringGain, -MaxLateralSpeed, MaxLateralSpeed);
-    // The drag of one frame is applied on every physics step of the next one.
-    const float pixels = lateralSpeed * Time::FixedDeltaTime() * width / settings.BallDisplacementSensitivityX;
+    // Every pixel moves the ball by the same amount, so a frame's drag is its share of the wanted sideways speed.
+    const float pixels = lateralSpeed * Time::DeltaTime() * width / settings.BallDisplacementSensitivityX;
     const float x = _state.Position.x + pixels;
     if (x < EdgeMargin * width || x > (1.0f - EdgeMargin) * width)
     {

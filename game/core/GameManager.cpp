@@ -125,11 +125,19 @@ void GameManager::LevelFailed()
 
 void GameManager::OnEventBallHitGutter()
 {
+    _failureCause = ::FailureCause::Gutter;
     LevelFailed();
 }
 
 void GameManager::OnEventBallFallThroughHole()
 {
+    _failureCause = ::FailureCause::Hole;
+    LevelFailed();
+}
+
+void GameManager::OnEventBallKnockedOffByObstacle()
+{
+    _failureCause = ::FailureCause::Obstacle;
     LevelFailed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ListenerEvent.h"
+#include "game/core/FailureCause.h"
 #include "game/core/FinalMultiplier.h"
 #include "game/core/FinalStageState.h"
 #include "game/core/GameScore.h"
@@ -42,6 +43,8 @@ public:
     GameScore Points() const { return _pointsSubject.Value(); }
     // The scene's ball, found at creation; null when the scene has none.
     ::Ball* Ball() const { return _ball.Get(); }
+    // Why the attempt failed; None until then.
+    ::FailureCause FailureCause() const { return _failureCause; }
     // Total pins of all pin groups initialised so far in this scene.
     std::int32_t TotalPinCount() const { return _totalPinCount; }
 
@@ -60,6 +63,7 @@ public:
     void LevelFailed();
     void OnEventBallHitGutter();
     void OnEventBallFallThroughHole();
+    void OnEventBallKnockedOffByObstacle();
     void OnEventBallHitPin();
     void OnEventBallHitFirstPinOfGroup();
     void OnEventPinKnockedDown(Pin& pin);
@@ -87,4 +91,5 @@ private:
     GorvoGameKit::Core::BehaviorSubject<GameScore> _pointsSubject{GameScore{0, 0}};
     WeakRef<::Ball> _ball;
     std::int32_t _totalPinCount = 0;
+    ::FailureCause _failureCause = ::FailureCause::None;
 };

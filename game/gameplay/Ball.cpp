@@ -5,6 +5,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,6 +19,7 @@
 #include "game/gameplay/WorldUp.h"
 #include "game/level/FinalChunk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,6 +30,10 @@ constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 // The blast acts as if its centre lay this much lower, which throws bodies upwards.
 constexpr float StampUpwardsModifier = 3.0f;
 constexpr float HitPinEffectLifetime = 5.0f;
+// How quickly a ball falling into a hole is drawn towards the middle of its opening, per second.
+constexpr float HolePull = 8.0f;
+// Holes a ball touches at once, in the storage kept from the first frame.
+constexpr std::size_t TouchedHolesReserve = 4;
 
 const GameSettings& Settings()
 {
@@ -47,6 +53,7 @@ void Ball::Start()
     _speedChangeDuration = WaitForSeconds{Settings().BallSpeedChangeDuration};
     _currentSpeedZ = Settings().BallSpeed;
     _offsetY = GetTransform().Position().y;
+    _holesTouched.reserve(TouchedHolesReserve);
     if (!_rigidBody)
     {
         Log::Error("Ball \"{}\": _rigidBody names no rigid body; the ball cannot move", GetGameObject().Name());
@@ -79,7 +86,10 @@ void Ball::FixedUpdate()
     switch (gameManager->GameState())
     {
     case GameState::Game:
-        RollingStep(*body);
+        if (!TryFallIntoHole(body->Position(), *gameManager))
+        {
+            RollingStep(*body);
+        }
         return;
     case GameState::Final:
         switch (gameManager->FinalStageState())
@@ -97,6 +107,12 @@ void Ball::FixedUpdate()
             return;
         }
         return;
+    case GameState::LevelFailed:
+        if (_fallenInto)
+        {
+            SinkStep(*body);
+        }
+        return;
     default:
         return;
     }
@@ -111,11 +127,12 @@ void Ball::RollingStep(RigidBody& body)
     const Vector3 position = body.Position();
 
     float x = position.x;
-    const ::InputManager* input = Services::Instance()->InputManager();
-    if (input && input->IsDragging())
+    ::InputManager* input = Services::Instance()->InputManager();
+    // Every pixel the finger moves counts once, whatever the frame rate; the clamp acts only on steps that steer.
+    const float pixels = input ? input->TakeStepDisplacementX() : 0.0f;
+    if (input && (input->IsDragging() || pixels != 0.0f))
     {
-        x = position.x +
-            input->CurrentDisplacementX() / static_cast<float>(Screen::Width()) * settings.BallDisplacementSensitivityX;
+        x = position.x + pixels / static_cast<float>(Screen::Width()) * settings.BallDisplacementSensitivityX;
         const float limit = 0.5f * settings.BallBarrierMaxDeltaX;
         if (x < -limit)
         {
@@ -329,9 +346,13 @@ void Ball::OnTriggerEnter(Collider& other)
     }
     else if (volume.CompareTag(HoleTag))
     {
-        FallOut();
-        StopRolling();
-        gameManager->OnEventBallFallThroughHole();
+        BoxCollider* hole = volume.GetComponent<BoxCollider>();
+        if (hole &&
+            std::find(_holesTouched.begin(), _holesTouched.end(), WeakRef<BoxCollider>(hole)) == _holesTouched.end())
+        {
+            _holesTouched.emplace_back(hole);
+        }
+        TryFallIntoHole(GetTransform().Position(), *gameManager);
     }
     else if (volume.CompareTag(SpeedUpTag))
     {
@@ -341,6 +362,60 @@ void Ball::OnTriggerEnter(Collider& other)
     {
         ApplySpeedChange(settings.BallSpeedDownSpeed);
     }
+    else if (volume.CompareTag(ObstacleTag))
+    {
+        FallOut();
+        // Away from the obstacle; one straight ahead pushes the ball to +x.
+        const float side = volume.GetTransform().Position().x <= GetTransform().Position().x ? 1.0f : -1.0f;
+        if (RigidBody* body = _rigidBody.Get())
+        {
+            body->AddImpulse(Vector3(side, 0.0f, 0.0f) * settings.BallGutterImpulse);
+        }
+        StopRolling();
+        gameManager->OnEventBallKnockedOffByObstacle();
+    }
+}
+
+bool Ball::IsOverOpening(const BoxCollider& hole, const Vector3& point)
+{
+    const Vector3 local = Vector3(glm::inverse(hole.GetTransform().LocalToWorldMatrix()) * Vector4(point, 1.0f));
+    const Vector3 offset = glm::abs(local - hole.Center());
+    const Vector3 half = 0.5f * hole.Size();
+    return offset.x <= half.x && offset.z <= half.z;
+}
+
+bool Ball::TryFallIntoHole(const Vector3& centre, ::GameManager& gameManager)
+{
+    for (const WeakRef<BoxCollider>& hole : _holesTouched)
+    {
+        if (hole && hole->GetGameObject().ActiveInHierarchy() && IsOverOpening(*hole, centre))
+        {
+            _fallenInto = hole;
+            _currentSpeedY = 0.0f;
+            StopRolling();
+            gameManager.OnEventBallFallThroughHole();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Ball::SinkStep(RigidBody& body)
+{
+    const float dt = Time::DeltaTime();
+    const Vector3 position = body.Position();
+    const float bottom = _offsetY - HoleDepth;
+    if (position.y <= bottom)
+    {
+        return;
+    }
+    const BoxCollider& hole = *_fallenInto;
+    const Vector3 middle = Vector3(hole.GetTransform().LocalToWorldMatrix() * Vector4(hole.Center(), 1.0f));
+    const float pull = std::min(1.0f, HolePull * dt);
+    _currentSpeedY += dt * Settings().BallGravity;
+    body.MovePosition(Vector3(position.x + (middle.x - position.x) * pull,
+                              std::max(bottom, position.y + std::min(_currentSpeedY, 0.0f) * dt),
+                              position.z + (middle.z - position.z) * pull));
 }
 
 void Ball::FallOut()
@@ -362,9 +437,15 @@ void Ball::StopRolling()
 
 void Ball::OnTriggerExit(Collider& other)
 {
-    if (other.GetGameObject().CompareTag(RampTag))
+    GameObject& volume = other.GetGameObject();
+    if (volume.CompareTag(RampTag))
     {
         _isRidingRamp = false;
+    }
+    else if (volume.CompareTag(HoleTag))
+    {
+        const WeakRef<BoxCollider> hole(volume.GetComponent<BoxCollider>());
+        _holesTouched.erase(std::remove(_holesTouched.begin(), _holesTouched.end(), hole), _holesTouched.end());
     }
 }
 

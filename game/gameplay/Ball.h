@@ -14,6 +14,7 @@
 #include <vector>
 
 class Animator;
+class BoxCollider;
 class Collider;
 class GameManager;
 class RigidBody;
@@ -21,10 +22,10 @@ struct Collision;
 
 // The player's ball. While the game is played it moves its kinematic body itself on every physics step: forward at its
 // speed, sideways by the drag, up a ramp and down again under a scripted gravity, with a blast that scatters nearby
-// bodies when it lands. Tagged trigger volumes fail the level (gutters, holes), lift it (ramps), change its speed for a
-// while (pads) or start the final stage, where it glides to its launch point, waits, and is shot forward with a speed
-// that decays until the level is completed. It also shows the mesh of the level's theme, drives its rolling animation
-// and switches its two trails.
+// bodies when it lands. Tagged trigger volumes fail the level (gutters, holes once the ball's centre is over them,
+// obstacles), lift it (ramps), change its speed for a while (pads) or start the final stage, where it glides to its
+// launch point, waits, and is shot forward with a speed that decays until the level is completed. It also shows the
+// mesh of the level's theme, drives its rolling animation and switches its two trails.
 class Ball : public ComponentOf<Ball>
 {
 public:
@@ -35,6 +36,10 @@ public:
     static constexpr std::string_view HoleTag = "Hole";
     static constexpr std::string_view SpeedUpTag = "SpeedUp";
     static constexpr std::string_view SpeedDownTag = "SpeedDown";
+    // A solid-looking trigger that knocks the ball off the road sideways when it touches it.
+    static constexpr std::string_view ObstacleTag = "Obstacle";
+    // A ball that fell into a hole sinks this far below its rest height, out of sight under the road, and stays.
+    static constexpr float HoleDepth = 3.0f;
     // The float parameter of the ball's animator that sets the spin speed.
     static constexpr std::string_view RotateParameter = "rotate";
 
@@ -85,6 +90,12 @@ private:
     void SetTrails(bool normal, bool speedUp);
     // Hands the ball to the simulation with its forward speed.
     void FallOut();
+    // Whether the point lies over the hole's opening: inside its box seen from above.
+    static bool IsOverOpening(const BoxCollider& hole, const Vector3& point);
+    // Fails the level through the first hole touched whose opening the ball's centre is over; true when it did.
+    bool TryFallIntoHole(const Vector3& centre, GameManager& gameManager);
+    // After a hole: the ball drops into it, drawn towards the middle of the opening, down to HoleDepth.
+    void SinkStep(RigidBody& body);
     // Stops the rolling animation before the level fails.
     void StopRolling();
 
@@ -108,4 +119,7 @@ private:
     WaitForSeconds _speedChangeDuration;
     // What the landing blast's sphere query found; kept so that a landing reuses its storage.
     std::vector<Collider*> _stampHits;
+    // The holes the ball touches now: it falls in once its centre is over one of them.
+    std::vector<WeakRef<BoxCollider>> _holesTouched;
+    WeakRef<BoxCollider> _fallenInto;
 };

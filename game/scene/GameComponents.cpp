@@ -22,6 +22,7 @@
 #include "game/presentation/DebugUI.h"
 #include "game/presentation/FPSCounter.h"
 #include "game/presentation/FPSDisplay.h"
+#include "game/presentation/FailureText.h"
 #include "game/presentation/FinalUI.h"
 #include "game/presentation/LevelCompleted.h"
 #include "game/presentation/LinearRoulette.h"
@@ -51,6 +52,7 @@ void GameComponents::Register()
     ComponentRegistry::Register<TriggerRemover>("TriggerRemover");
     ComponentRegistry::Register<CameraController>("CameraController");
     ComponentRegistry::Register<CameraTarget>("CameraTarget");
+    ComponentRegistry::Register<FailureText>("FailureText");
     ComponentRegistry::Register<VerticalBackgroundGradient>("VerticalBackgroundGradient");
     ComponentRegistry::Register<SafeArea>("SafeArea");
     ComponentRegistry::Register<FPSCounter>("FPSCounter");

@@ -17,9 +17,9 @@ using DragTraceTest = PinrollTestFixture;
 TEST_F(DragTraceTest, AScriptedDragStartsTheLevelSteersIntoAPinGroupAndReachesTheFinalArea)
 {
     // The pointer starts in the middle of the screen, on the menu's start button: pressed at 1 s and released at 1.1 s,
-    // it starts the level. Pressed again at 1.5 s, 2.7 pixels a frame on a 1080 pixel screen for a second of 50
-    // physics steps (BallDisplacementSensitivityX 2.4) moves the ball 0.3 to the right, onto the line of the first
-    // level's right-hand two-pin group and its perfect spot; from 2.5 s on the pointer holds still.
+    // it starts the level. Pressed again at 1.5 s, 2.7 pixels a frame for a second (162 pixels of a 1080 pixel
+    // screen, BallDisplacementSensitivityX 2.0) moves the ball 0.3 to the right, onto the line of the first level's
+    // right-hand two-pin group and its perfect spot; from 2.5 s on the pointer holds still.
     const PinrollRun run =
         RunPinroll("--headless --frames 4500 --trace --drag \"1:0,1.1:up,1.5:2.7,2.5:0,10:up\" " + DataDir());
     ASSERT_EQ(run.Status, 0) << run.Output;

@@ -59,6 +59,7 @@ TEST(BallMotionTest, AGutterFailsTheLevelAndPushesTheBallTowardsItsSide)
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Manager().GameState() != GameState::Game; }, 10.0)) << row.Drag;
 
         EXPECT_EQ(rig.Manager().GameState(), GameState::LevelFailed) << row.Drag;
+        EXPECT_EQ(rig.Manager().FailureCause(), FailureCause::Gutter);
         RigidBody& body = rig.BallBody();
         EXPECT_FALSE(body.IsKinematic()) << "the simulation moves the ball from now on";
         // Its forward speed, and BallGutterImpulse on a body of mass 1 sideways.
@@ -73,19 +74,69 @@ TEST(BallMotionTest, AGutterFailsTheLevelAndPushesTheBallTowardsItsSide)
     }
 }
 
-TEST(BallMotionTest, AHoleFailsTheLevelAndDropsTheBallWithItsForwardSpeedOnly)
+TEST(BallMotionTest, AHoleTakesTheBallOnlyWithItsCentreOverTheOpeningAndDropsItInBelowTheRoad)
 {
-    GameplayRig rig(GameplayRig::HoleRoad);
-    ScriptedPointerSource pointer = Script("0.1:0,0.2:up");
-    PressStart(rig, pointer);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Manager().GameState() != GameState::Game; }, 10.0));
+    // The hole's opening spans x -0.3 to 0.3 and z 6.5 to 7.5; the ball's radius is 0.25.
+    // columns: the ball's x, whether it falls in
+    struct Row
+    {
+        float X;
+        bool FallsIn;
+    };
+    const Row rows[] = {{0.0f, true}, {0.28f, true}, {-0.28f, true}, {0.35f, false}, {-0.45f, false}};
+    for (const Row& row : rows)
+    {
+        GameplayRig rig(GameplayRig::HoleRoad, [](GameSettings& settings) { settings.BallSpeed = 4.0f; });
+        rig.Frames(1);
+        rig.Ball().GetTransform().SetPosition(Vector3(row.X, 0.25f, 5.0f));
+        rig.Manager().StartLevel();
+        const bool ended = rig.RunUntil([&] { return rig.Manager().GameState() != GameState::Game; }, 1.5);
+        if (!row.FallsIn)
+        {
+            // Its edge passes over the opening, its centre beside it: a near miss rolls on to the final area.
+            EXPECT_TRUE(!ended || rig.Manager().GameState() == GameState::Final) << row.X;
+            EXPECT_EQ(rig.Manager().FailureCause(), FailureCause::None) << row.X;
+            EXPECT_GT(rig.BallPosition().z, 7.5f) << row.X;
+            continue;
+        }
+        ASSERT_EQ(rig.Manager().GameState(), GameState::LevelFailed) << row.X;
+        EXPECT_EQ(rig.Manager().FailureCause(), FailureCause::Hole);
+        const Vector3 taken = rig.BallPosition();
+        EXPECT_LE(std::abs(taken.x), 0.3f) << row.X;
+        EXPECT_GE(taken.z, 6.5f - Step * 4.0f) << "taken as its centre reached the opening";
+        float lastY = taken.y;
+        for (int frame = 0; frame < 50; ++frame)
+        {
+            rig.Frames(1);
+            const Vector3 position = rig.BallPosition();
+            EXPECT_LE(position.y, lastY) << "it only goes down";
+            EXPECT_LE(std::abs(position.x), 0.3f) << "it stays over the opening";
+            EXPECT_GE(position.z, 6.5f - Step * 4.0f);
+            EXPECT_LE(position.z, 7.5f);
+            lastY = position.y;
+        }
+        EXPECT_LT(lastY + 0.25f, 0.0f) << "the whole ball is below the road's surface";
+        EXPECT_NEAR(lastY, 0.25f - Ball::HoleDepth, 1e-4f) << "it rests at the hole's depth";
+        EXPECT_TRUE(rig.BallBody().IsKinematic());
+        EXPECT_EQ(rig.Backend.EventNames(), (std::vector<std::string>{"level_started_1", "level_failed_1"}));
+    }
+}
+
+TEST(BallMotionTest, AnObstacleKnocksTheBallOffTheRoadAwayFromItself)
+{
+    GameplayRig rig(GameplayRig::ObstacleRoad, [](GameSettings& settings) { settings.BallSpeed = 4.0f; });
+    rig.Frames(1);
+    rig.Manager().StartLevel();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Manager().GameState() != GameState::Game; }, 3.0));
     EXPECT_EQ(rig.Manager().GameState(), GameState::LevelFailed);
+    EXPECT_EQ(rig.Manager().FailureCause(), FailureCause::Obstacle);
     RigidBody& body = rig.BallBody();
     EXPECT_FALSE(body.IsKinematic());
-    EXPECT_EQ(body.Velocity().x, 0.0f);
-    EXPECT_NEAR(body.Velocity().z, 1.0f, 1e-3f);
-    rig.Frames(5);
-    EXPECT_EQ(rig.Backend.EventNames(), (std::vector<std::string>{"level_started_1", "level_failed_1"}));
+    // The block stands a little to the left of the ball: BallGutterImpulse on a body of mass 1 pushes it right.
+    EXPECT_NEAR(body.Velocity().x, 2.0f, 1e-3f);
+    const float xThen = rig.BallPosition().x;
+    rig.Frames(25);
+    EXPECT_GT(rig.BallPosition().x - xThen, 0.5f);
 }
 
 TEST(BallMotionTest, ARampLiftsTheBallAtSpeedTimesTanAndTheLandingBlastsNearbyBodiesUpAndAway)

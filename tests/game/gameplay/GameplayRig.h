@@ -30,7 +30,8 @@ public:
         PinsPerfectRoad,
         PinsHitOnlyRoad,
         PinsAheadRoad,
-        PatrolsRoad
+        PatrolsRoad,
+        ObstacleRoad
     };
 
     // prepareSettings may change the settings before the scene is built.

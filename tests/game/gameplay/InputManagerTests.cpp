@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -141,5 +144,125 @@ TEST(InputManagerTest, WithoutADragTheBallKeepsItsXEvenOutsideTheLane)
     EXPECT_EQ(rig.BallPosition().x, 2.0f);
     EXPECT_EQ(rig.BallPosition().y, 0.25f) << "a ball that never jumped stays exactly at its height";
     EXPECT_NEAR(rig.BallPosition().z, -1.0f + 30 * 0.02f, 1e-4f);
+}
+
+// One finger path in game seconds from the start: pressed at 0.1 s, a steady drag of 400 px/s for 0.6 s, three single
+// moves of 60 px, a slow drag back to the left, and a last move of 30 px in the frame the finger lifts.
+class FingerPath final : public PointerSource
+{
+public:
+    static constexpr double MoveTimes[] = {1.0, 1.3, 1.6};
+    static constexpr float MovePixels = 60.0f;
+    static constexpr double ReleaseTime = 2.4;
+    static constexpr float TotalPixels = 400.0f * 0.6f + 3 * MovePixels - 150.0f * 0.4f + 30.0f;
+
+    explicit FingerPath(double start) : _start(start) {}
+
+    PointerState Poll() override
+    {
+        const double t = Time::CurrentTime() - _start;
+        PointerState state;
+        state.Position = Vector2(X(t), 300.0f);
+        state.WentDown = t >= 0.1 && !_pressed;
+        _pressed = _pressed || state.WentDown;
+        state.WentUp = t >= ReleaseTime && _pressed && !_released;
+        _released = _released || state.WentUp;
+        state.IsHeld = _pressed && !_released;
+        return state;
+    }
+
+private:
+    static float X(double t)
+    {
+        float x = 300.0f + 400.0f * static_cast<float>(std::clamp(t - 0.2, 0.0, 0.6));
+        for (const double move : MoveTimes)
+        {
+            x += t >= move ? MovePixels : 0.0f;
+        }
+        x -= 150.0f * static_cast<float>(std::clamp(t - 1.8, 0.0, 0.4));
+        return x + (t >= ReleaseTime ? 30.0f : 0.0f);
+    }
+
+    double _start;
+    bool _pressed = false;
+    bool _released = false;
+};
+
+struct Sample
+{
+    double Time;
+    float X;
+};
+
+// Plays the finger path on frames of the given lengths (cycled) and returns the ball's x after every frame.
+std::vector<Sample> PlayFingerPath(const std::vector<double>& frameSeconds)
+{
+    GameplayRig rig(GameplayRig::FinalRoad,
+                    [](GameSettings& settings)
+                    {
+                        settings.BallSpeed = 0.5f;
+                        settings.BallBarrierMaxDeltaX = 100.0f;
+                        settings.BallDisplacementSensitivityX = 2.0f;
+                    });
+    rig.Frames(1);
+    rig.Manager().StartLevel();
+    FingerPath finger(Time::CurrentTime());
+    rig.Engine.SetPointerSource(&finger);
+    const double start = Time::CurrentTime();
+    std::vector<Sample> samples;
+    for (std::size_t frame = 0; Time::CurrentTime() - start < FingerPath::ReleaseTime + 0.3; ++frame)
+    {
+        rig.Engine.Frame(frameSeconds[frame % frameSeconds.size()]);
+        samples.push_back({Time::CurrentTime() - start, rig.BallPosition().x});
+    }
+    EXPECT_EQ(rig.Manager().GameState(), GameState::Game);
+    return samples;
+}
+
+float XAt(const std::vector<Sample>& samples, double time, bool before)
+{
+    float x = samples.front().X;
+    for (const Sample& sample : samples)
+    {
+        if (before ? sample.Time >= time : sample.Time > time)
+        {
+            return before ? x : sample.X;
+        }
+        x = sample.X;
+    }
+    return x;
+}
+
+TEST(InputManagerTest, EveryPixelMovesTheBallAlikeAtEveryFrameRateAndNoMoveIsLost)
+{
+    std::vector<double> jittered;
+    std::uint32_t random = 12345;
+    for (int i = 0; i < 97; ++i)
+    {
+        random = random * 1664525u + 1013904223u;
+        jittered.push_back(0.004 + 0.046 * static_cast<double>(random >> 8) / 16777216.0);
+    }
+    // columns: frame lengths, what they are
+    struct Row
+    {
+        std::vector<double> Frames;
+        std::string What;
+    };
+    const std::vector<Row> rows = {{{1.0 / 30}, "30 fps"},   {{1.0 / 60}, "60 fps"},   {{1.0 / 90}, "90 fps"},
+                                   {{1.0 / 120}, "120 fps"}, {{1.0 / 144}, "144 fps"}, {jittered, "4 to 50 ms frames"}};
+    const float unitsPerPixel = 2.0f / static_cast<float>(Screen::Width());
+    const float expected = FingerPath::TotalPixels * unitsPerPixel;
+    for (const Row& row : rows)
+    {
+        const std::vector<Sample> samples = PlayFingerPath(row.Frames);
+        ASSERT_FALSE(samples.empty());
+        EXPECT_NEAR(samples.back().X, expected, 0.01f * expected) << row.What;
+        for (const double move : FingerPath::MoveTimes)
+        {
+            const float moved = XAt(samples, move + 0.1, false) - XAt(samples, move, true);
+            EXPECT_NEAR(moved, FingerPath::MovePixels * unitsPerPixel, 1e-3f * FingerPath::MovePixels * unitsPerPixel)
+                << row.What << ": the single move at " << move << " s";
+        }
+    }
 }
 } // namespace
