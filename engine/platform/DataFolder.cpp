@@ -21,6 +21,20 @@ std::optional<std::filesystem::path> AbsoluteFromEnvironment(const char* name)
 
 DataFolder::Result DataFolder::Resolve(const std::optional<std::filesystem::path>& dataDirOption)
 {
+    Result located = Locate(dataDirOption);
+    if (located.Error.empty())
+    {
+        located.Error = Prepare(located.Path);
+    }
+    if (!located.Error.empty())
+    {
+        located.Path.clear();
+    }
+    return located;
+}
+
+DataFolder::Result DataFolder::Locate(const std::optional<std::filesystem::path>& dataDirOption)
+{
     std::filesystem::path folder;
     if (dataDirOption)
     {
@@ -41,11 +55,6 @@ DataFolder::Result DataFolder::Resolve(const std::optional<std::filesystem::path
     else
     {
         return {{}, "Cannot find a data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir"};
-    }
-    std::string error = Prepare(folder);
-    if (!error.empty())
-    {
-        return {{}, error};
     }
     return {folder, {}};
 }

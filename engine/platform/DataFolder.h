@@ -17,6 +17,8 @@ public:
     // The --data-dir value when given, else $XDG_DATA_HOME/pinroll, else $HOME/.local/share/pinroll; the folder is
     // created when missing.
     static Result Resolve(const std::optional<std::filesystem::path>& dataDirOption);
+    // The same folder, for reading only: nothing is created, and a folder that is not there yet is no error.
+    static Result Locate(const std::optional<std::filesystem::path>& dataDirOption);
 
     // Creates the folder when missing and checks that a file can be made in it. Returns the error line, or an empty
     // string when the folder can be used.

@@ -29,11 +29,19 @@ constexpr SqliteFile::Layout QueueLayout{
     .FreshStart = "started an empty queue",
     .Table = "events",
     .Columns = EventColumns,
-    .CreateSql = "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    // Incremental vacuum lets the queue hand pages back to the disk when it must make room.
+    .CreateSql = "PRAGMA auto_vacuum = INCREMENTAL;"
+                 "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT,"
                  " time TEXT NOT NULL, name TEXT NOT NULL, parameters TEXT);"
                  "CREATE TRIGGER IF NOT EXISTS events_keep_newest AFTER INSERT ON events"
                  " BEGIN DELETE FROM events WHERE id <= NEW.id - 10000; END;",
 };
+
+// Below this much free room on the disk the queue stops growing: each new event first drops the oldest ones and
+// hands their pages back, so that the saved progress always finds room.
+constexpr std::uintmax_t StoreReserveBytes = 256 * 1024;
+constexpr const char* MakeRoomSql = "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT 100);"
+                                    "PRAGMA incremental_vacuum;";
 
 using Json = nlohmann::json;
 
@@ -178,9 +186,32 @@ void SqliteAnalyticsBackend::LogEvent(const std::string& name, std::span<const A
 
 void SqliteAnalyticsBackend::Insert(const std::string& name, const std::string* parametersJson)
 {
+    sqlite3* database = _file->Database();
+    std::error_code spaceError;
+    const std::filesystem::space_info space = std::filesystem::space(_file->Path().parent_path(), spaceError);
+    const bool shortOfRoom = !spaceError && space.available < StoreReserveBytes;
+    int code = SQLITE_OK;
+    if (shortOfRoom)
+    {
+        if (!_reportedShortOfRoom)
+        {
+            Log::Error("The disk of {} is nearly full: the analytics queue drops its oldest events to leave the room "
+                       "to the saved progress",
+                       _file->Path().string());
+            _reportedShortOfRoom = true;
+        }
+        code = sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK)
+        {
+            code = sqlite3_exec(database, MakeRoomSql, nullptr, nullptr, nullptr);
+        }
+    }
     const std::string time = UtcTimestamp();
     // SQLITE_STATIC is safe: the bindings are cleared before these strings go away.
-    int code = sqlite3_bind_text(_insert, 1, time.data(), static_cast<int>(time.size()), SQLITE_STATIC);
+    if (code == SQLITE_OK)
+    {
+        code = sqlite3_bind_text(_insert, 1, time.data(), static_cast<int>(time.size()), SQLITE_STATIC);
+    }
     if (code == SQLITE_OK)
     {
         code = sqlite3_bind_text(_insert, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
@@ -195,14 +226,31 @@ void SqliteAnalyticsBackend::Insert(const std::string& name, const std::string* 
     {
         // Outside a transaction the statement commits on its own before step returns.
         code = sqlite3_step(_insert);
+        code = code == SQLITE_DONE ? SQLITE_OK : code;
     }
-    if (code != SQLITE_DONE)
+    sqlite3_reset(_insert);
+    sqlite3_clear_bindings(_insert);
+    if (code == SQLITE_OK && sqlite3_get_autocommit(database) == 0)
+    {
+        code = sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (code == SQLITE_OK)
+    {
+        _reportedFull = false;
+        return;
+    }
+    // A full disk drops the event; saying so once per stretch of failures is enough.
+    const bool full = (code & 0xff) == SQLITE_FULL;
+    if (!full || !_reportedFull)
     {
         Log::Error("Could not queue the analytics event {} in {}: {}", name, _file->Path().string(),
                    _file->LastError());
     }
-    sqlite3_reset(_insert);
-    sqlite3_clear_bindings(_insert);
+    _reportedFull = full;
+    if (sqlite3_get_autocommit(database) == 0)
+    {
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 Result<std::vector<std::string>> SqliteAnalyticsBackend::ListEvents(const std::filesystem::path& dataFolder)

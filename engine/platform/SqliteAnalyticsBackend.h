@@ -16,8 +16,9 @@ struct sqlite3_stmt;
 
 // The analytics backend on the desktop: nothing is uploaded; every event is queued as one row (UTC time, name,
 // parameters as JSON text) in the SQLite file analytics.db in the data folder, committed before LogEvent returns.
-// The queue keeps the newest 10,000 events: each event beyond that drops the oldest. `pinroll analytics` lists the
-// queue through ListEvents.
+// The queue keeps the newest 10,000 events: each event beyond that drops the oldest. When the disk runs short of room
+// the queue gives way to the saved progress: it drops its oldest events instead of growing, and an event that finds
+// no room is dropped. `pinroll analytics` lists the queue through ListEvents.
 class SqliteAnalyticsBackend final : public AnalyticsBackendSdk
 {
 public:
@@ -71,4 +72,6 @@ private:
     CheckOutcome _checkOutcome;
     AnalyticsApp _app{"default"};
     sqlite3_stmt* _insert = nullptr;
+    bool _reportedShortOfRoom = false;
+    bool _reportedFull = false;
 };

@@ -6,17 +6,38 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "engine/platform/SqliteCheckpointer.h"
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace
 {
 using OpenResult = Result<std::unique_ptr<SqliteFile>>;
 
 constexpr int BusyTimeoutMilliseconds = 5000;
-constexpr const char* SideFileSuffixes[] = {"-wal", "-shm"};
+constexpr const char* SideFileSuffixes[] = {"-wal", "-shm", "-journal"};
+// The one place where the journal is chosen. The browser's SQLite has no write-ahead log; there every commit syncs.
+#ifdef PINROLL_WEB
+constexpr bool UsesWriteAheadLog = false;
+constexpr const char* JournalSql = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;";
+#else
+constexpr bool UsesWriteAheadLog = true;
+// synchronous=NORMAL: a commit appends to the log without a sync; only checkpoints sync. The log is folded back in
+// once it holds this many pages, and cut back to this many bytes, so that it never takes much of the disk.
+constexpr const char* JournalSql =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=65536;";
+#endif
+constexpr int CheckpointPages = 16;
+// SQLite's Unix layer refuses longer paths; its side files and a new file's temporary name add to the file's own.
+constexpr std::size_t MaxPathLength = 512 - sizeof ".new-XXXXXX-journal";
+constexpr std::size_t HeaderBytes = 100;
 
 bool IsDamageCode(int code)
 {
@@ -57,6 +78,193 @@ bool AnyExists(const std::filesystem::path& file)
     return exists;
 }
 
+std::string FileTypeName(std::filesystem::file_type type)
+{
+    switch (type)
+    {
+    case std::filesystem::file_type::directory:
+        return "a folder";
+    case std::filesystem::file_type::fifo:
+        return "a FIFO";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+        return "a device";
+    default:
+        return "not a regular file";
+    }
+}
+
+// The path as an SQLite URI: '?', '#' and '%' would otherwise be read as its parts.
+std::string UriPath(const std::filesystem::path& path)
+{
+    std::string text;
+    for (const char c : path.string())
+    {
+        if (c == '?' || c == '#' || c == '%')
+        {
+            text += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        }
+        else
+        {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::uint32_t BigEndian32(const unsigned char* bytes)
+{
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+           std::uint32_t{bytes[3]};
+}
+
+// The write-ahead log's running checksum over `count` bytes (a multiple of 8), in the byte order the log names.
+void AddLogChecksum(const unsigned char* bytes, std::size_t count, bool bigEndian, std::uint32_t& s0, std::uint32_t& s1)
+{
+    for (std::size_t i = 0; i + 8 <= count; i += 8)
+    {
+        std::uint32_t x0 = 0;
+        std::uint32_t x1 = 0;
+        if (bigEndian)
+        {
+            x0 = BigEndian32(bytes + i);
+            x1 = BigEndian32(bytes + i + 4);
+        }
+        else
+        {
+            std::memcpy(&x0, bytes + i, 4);
+            std::memcpy(&x1, bytes + i + 4, 4);
+        }
+        s0 += x0 + s1;
+        s1 += x1 + s0;
+    }
+}
+
+// The bytes of a log file; empty when there is none (CheckFiles has turned away anything but a regular file).
+std::string ReadLog(const std::filesystem::path& log)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(log, error))
+    {
+        return {};
+    }
+    std::ifstream stream(log, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// What SQLite would skip without a word: a log whose header is not a log's or names another page size than the
+// file's (SQLite ignores it, then overwrites it), or a log whose frames of this generation fail their checksum before
+// later commits (SQLite replays up to the bad frame and drops the rest). A torn last frame is normal after a crash
+// and is not reported. Nothing when the log is sound, empty or absent.
+std::optional<std::string> CheckLog(const std::filesystem::path& file)
+{
+    const std::string log = ReadLog(file.string() + "-wal");
+    if (log.empty())
+    {
+        return std::nullopt;
+    }
+    constexpr std::size_t LogHeaderBytes = 32;
+    constexpr std::size_t FrameHeaderBytes = 24;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(log.data());
+    if (log.size() < LogHeaderBytes)
+    {
+        return fmt::format("is cut short ({} bytes, fewer than its {}-byte header)", log.size(), LogHeaderBytes);
+    }
+    const std::uint32_t magic = BigEndian32(bytes);
+    const bool bigEndian = (magic & 1) != 0;
+    std::uint32_t s0 = 0;
+    std::uint32_t s1 = 0;
+    AddLogChecksum(bytes, 24, bigEndian, s0, s1);
+    if ((magic & ~1u) != 0x377f0682u || BigEndian32(bytes + 4) != 3007000u || s0 != BigEndian32(bytes + 24) ||
+        s1 != BigEndian32(bytes + 28))
+    {
+        return std::string("is damaged (its header fails its check)");
+    }
+    const std::uint32_t pageSize = BigEndian32(bytes + 8);
+    unsigned char fileHeader[HeaderBytes] = {};
+    {
+        std::ifstream stream(file, std::ios::binary);
+        stream.read(reinterpret_cast<char*>(fileHeader), sizeof fileHeader);
+    }
+    const std::uint32_t filePageSize = (std::uint32_t{fileHeader[16]} << 8) | fileHeader[17];
+    if (pageSize != (filePageSize == 1 ? 65536u : filePageSize))
+    {
+        return fmt::format("does not belong to it (pages of {} bytes in the log, of {} in the file)", pageSize,
+                           filePageSize == 1 ? 65536u : filePageSize);
+    }
+    const std::size_t frameBytes = FrameHeaderBytes + pageSize;
+    std::optional<std::size_t> badFrame;
+    std::size_t commitsAfter = 0;
+    for (std::size_t frame = 0; LogHeaderBytes + (frame + 1) * frameBytes <= log.size(); ++frame)
+    {
+        const unsigned char* header = bytes + LogHeaderBytes + frame * frameBytes;
+        if (BigEndian32(header + 8) != BigEndian32(bytes + 16) || BigEndian32(header + 12) != BigEndian32(bytes + 20))
+        {
+            break; // a frame of an earlier generation: the log ends here
+        }
+        if (badFrame)
+        {
+            commitsAfter += BigEndian32(header + 4) != 0 ? 1 : 0;
+            continue;
+        }
+        AddLogChecksum(header, 8, bigEndian, s0, s1);
+        AddLogChecksum(header + FrameHeaderBytes, pageSize, bigEndian, s0, s1);
+        if (s0 != BigEndian32(header + 16) || s1 != BigEndian32(header + 20))
+        {
+            badFrame = frame + 1;
+        }
+    }
+    if (commitsAfter > 0)
+    {
+        return fmt::format("is damaged (frame {} fails its checksum, and the {} commits after it would be lost)",
+                           *badFrame, commitsAfter);
+    }
+    return std::nullopt;
+}
+
+// Makes the file, with its table, under a name of its own and then gives it its name in one step, so that no one
+// ever finds it empty or half made. Nothing when the file is already there.
+std::optional<std::string> CreateWhole(const std::filesystem::path& path, const SqliteFile::Layout& layout)
+{
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    {
+        return std::nullopt;
+    }
+    std::string made = path.string() + ".new-XXXXXX";
+    const int descriptor = ::mkstemp(made.data());
+    if (descriptor < 0)
+    {
+        return std::generic_category().message(errno);
+    }
+    ::close(descriptor);
+    std::optional<std::string> failure;
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(made.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(database, JournalSql, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(database, layout.CreateSql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    {
+        failure = sqlite3_errmsg(database);
+    }
+    // Closing folds the log into the file.
+    if (sqlite3_close(database) != SQLITE_OK && !failure)
+    {
+        failure = "it could not be closed";
+    }
+    if (!failure && ::link(made.c_str(), path.c_str()) != 0 && errno != EEXIST)
+    {
+        failure = std::generic_category().message(errno);
+    }
+    ::unlink(made.c_str());
+    for (const char* suffix : SideFileSuffixes)
+    {
+        ::unlink((made + suffix).c_str());
+    }
+    return failure;
+}
+
 // A name for the moved file that takes nothing already there, so an earlier copy is never overwritten.
 std::filesystem::path FreeDamagedName(const std::filesystem::path& file)
 {
@@ -69,15 +277,14 @@ std::filesystem::path FreeDamagedName(const std::filesystem::path& file)
     return candidate;
 }
 
-// Moves the file and its side files to `target`. The side files go first: a write-ahead log left behind would be
-// replayed into the fresh file that takes the file's place.
-std::error_code MoveAside(const std::filesystem::path& file, const std::filesystem::path& target)
+std::error_code MoveSideFilesAside(const std::filesystem::path& file, const std::filesystem::path& target)
 {
     std::error_code error;
     for (const char* suffix : SideFileSuffixes)
     {
         std::filesystem::path side = file.string() + suffix;
-        if (std::filesystem::exists(std::filesystem::symlink_status(side, error)))
+        std::error_code missing;
+        if (std::filesystem::exists(std::filesystem::symlink_status(side, missing)))
         {
             std::filesystem::rename(side, target.string() + suffix, error);
             if (error)
@@ -86,7 +293,18 @@ std::error_code MoveAside(const std::filesystem::path& file, const std::filesyst
             }
         }
     }
-    std::filesystem::rename(file, target, error);
+    return error;
+}
+
+// Moves the file and its side files to `target`. The side files go first: a write-ahead log left behind would be
+// replayed into the fresh file that takes the file's place.
+std::error_code MoveAside(const std::filesystem::path& file, const std::filesystem::path& target)
+{
+    std::error_code error = MoveSideFilesAside(file, target);
+    if (!error)
+    {
+        std::filesystem::rename(file, target, error);
+    }
     return error;
 }
 } // namespace
@@ -99,11 +317,43 @@ OpenResult SqliteFile::Open(const std::filesystem::path& dataFolder, const Layou
         return OpenResult::Failure(folderError);
     }
     const std::filesystem::path path = dataFolder / layout.FileName;
-    constexpr int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    std::unique_ptr<SqliteFile> file(new SqliteFile(path));
-    std::optional<Failure> failure = file->Connect(Flags, layout);
-    if (failure && failure->Unusable)
+    std::error_code spaceError;
+    const std::filesystem::space_info space = std::filesystem::space(dataFolder, spaceError);
+    if (!spaceError && space.available < MinimumFreeBytes)
     {
+        return OpenResult::Failure(fmt::format("Cannot open the {} {}: the disk is full ({} KB free, {} KB needed)",
+                                               layout.Kind, path.string(), space.available / 1024,
+                                               MinimumFreeBytes / 1024));
+    }
+    std::unique_ptr<SqliteFile> file;
+    std::optional<Failure> failure;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (std::optional<std::string> error = CreateWhole(path, layout))
+        {
+            return OpenResult::Failure(fmt::format("Cannot create the {} {}: {}", layout.Kind, path.string(), *error));
+        }
+        if (std::optional<std::string> logFault = CheckLog(path))
+        {
+            // The file itself holds everything up to the log's start; only the log goes.
+            const std::filesystem::path aside = FreeDamagedName(path);
+            if (std::error_code moveError = MoveSideFilesAside(path, aside))
+            {
+                return OpenResult::Failure(fmt::format("The {} {} has a write-ahead log that {}, and it could not be "
+                                                       "moved aside to {}-wal: {}",
+                                                       layout.Kind, path.string(), *logFault, aside.string(),
+                                                       moveError.message()));
+            }
+            Log::Error("The {} {} has a write-ahead log that {}; moved the log to {}-wal and kept the file as it was "
+                       "before it",
+                       layout.Kind, path.string(), *logFault, aside.string());
+        }
+        file.reset(new SqliteFile(path));
+        failure = file->Connect(path.string(), SQLITE_OPEN_READWRITE, layout, true);
+        if (!failure || !failure->Unusable || attempt > 0)
+        {
+            break;
+        }
         // The connection must be closed before its file moves.
         file.reset();
         const std::filesystem::path aside = FreeDamagedName(path);
@@ -114,18 +364,13 @@ OpenResult SqliteFile::Open(const std::filesystem::path& dataFolder, const Layou
         }
         Log::Error("The {} {} {}; moved it to {} and {}", layout.Kind, path.string(), failure->Text, aside.string(),
                    layout.FreshStart);
-        file.reset(new SqliteFile(path));
-        failure = file->Connect(Flags, layout);
     }
     if (failure)
     {
-        return OpenResult::Failure(fmt::format("Cannot open the {} {}: {}", layout.Kind, path.string(), failure->Text));
+        return OpenResult::Failure(fmt::format("Cannot {} the {} {}: {}", failure->Unwritable ? "write" : "open",
+                                               layout.Kind, path.string(), failure->Text));
     }
-    if (std::optional<std::string> error = file->CheckWritable())
-    {
-        return OpenResult::Failure(fmt::format("Cannot write the {} {}: {}", layout.Kind, path.string(), *error));
-    }
-    if (std::optional<std::string> error = file->Configure(layout))
+    if (std::optional<std::string> error = file->Configure())
     {
         return OpenResult::Failure(fmt::format("Cannot open the {} {}: {}", layout.Kind, path.string(), *error));
     }
@@ -136,25 +381,56 @@ OpenResult SqliteFile::Inspect(const std::filesystem::path& dataFolder, const La
 {
     const std::filesystem::path path = dataFolder / layout.FileName;
     std::error_code existsError;
-    if (!std::filesystem::exists(path, existsError))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, existsError)))
     {
-        if (existsError)
+        // A missing folder is no error: nothing was saved yet. A folder that cannot be searched, or a loop of
+        // links, is.
+        if (existsError && existsError != std::errc::no_such_file_or_directory &&
+            existsError != std::errc::not_a_directory)
         {
             return OpenResult::Failure(
                 fmt::format("Cannot read the {} {}: {}", layout.Kind, path.string(), existsError.message()));
         }
         return std::unique_ptr<SqliteFile>();
     }
-    std::unique_ptr<SqliteFile> file(new SqliteFile(path));
-    if (std::optional<Failure> failure = file->Connect(SQLITE_OPEN_READONLY, layout))
+    const auto fail = [&](const Failure& failure)
     {
-        if (failure->Unusable)
+        if (failure.Unusable)
         {
             return OpenResult::Failure(
                 fmt::format("The {} {} {}; left it as it is (the game moves it aside when it next starts)", layout.Kind,
-                            path.string(), failure->Text));
+                            path.string(), failure.Text));
         }
-        return OpenResult::Failure(fmt::format("Cannot read the {} {}: {}", layout.Kind, path.string(), failure->Text));
+        return OpenResult::Failure(fmt::format("Cannot read the {} {}: {}", layout.Kind, path.string(), failure.Text));
+    };
+    if (std::optional<std::string> logFault = CheckLog(path))
+    {
+        return fail(Failure{"has a write-ahead log that " + *logFault, true});
+    }
+    // Without a log beside it the file is whole and nobody writes it: read it as it is, so that no side file is
+    // made. With one, read through it as the game would.
+    const bool hasLog = std::filesystem::exists(path.string() + "-wal", existsError);
+    const std::string name = "file:" + UriPath(path) + (hasLog ? "?mode=ro" : "?immutable=1");
+    std::unique_ptr<SqliteFile> file(new SqliteFile(path));
+    std::optional<Failure> failure = file->Connect(name, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, layout, false);
+    // A rollback journal left by a killed process must be played back before the file reads true.
+    if (std::filesystem::exists(path.string() + "-journal", existsError))
+    {
+        failure = Failure{"", false};
+    }
+    if (failure && !failure->Unusable)
+    {
+        // The log needs replaying, or the disk lets nobody make the index beside it: a private copy can be read.
+        file.reset(new SqliteFile(path));
+        std::optional<Failure> copyFailure = file->ConnectToCopy(layout);
+        if (!copyFailure || copyFailure->Unusable)
+        {
+            failure = copyFailure;
+        }
+    }
+    if (failure)
+    {
+        return fail(*failure);
     }
     if (!file->_hasTable)
     {
@@ -165,12 +441,27 @@ OpenResult SqliteFile::Inspect(const std::filesystem::path& dataFolder, const La
 
 SqliteFile::~SqliteFile()
 {
+    // The checkpoints' connection closes first, so that closing this one folds what is left and removes the log.
+    _checkpointer.reset();
     sqlite3_close(_database);
+    if (!_copyFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::remove_all(_copyFolder, error);
+    }
 }
 
 const char* SqliteFile::LastError() const
 {
     return sqlite3_errmsg(_database);
+}
+
+void SqliteFile::RequestCheckpoint()
+{
+    if (_checkpointer)
+    {
+        _checkpointer->Request();
+    }
 }
 
 std::optional<std::string> SqliteFile::ForEachRow(const char* sql,
@@ -199,10 +490,59 @@ std::string_view SqliteFile::ColumnText(sqlite3_stmt* statement, int column)
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
-std::optional<SqliteFile::Failure> SqliteFile::Connect(int openFlags, const Layout& layout)
+std::optional<SqliteFile::Failure> SqliteFile::CheckFiles(const std::filesystem::path& path)
 {
+    if (std::filesystem::absolute(path).string().size() > MaxPathLength)
+    {
+        return Failure{fmt::format("has a path of {} characters; SQLite takes at most {}",
+                                   std::filesystem::absolute(path).string().size(), MaxPathLength),
+                       false};
+    }
+    // Opening a FIFO would wait for a writer for ever, so the type is checked before anything is opened.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error)
+    {
+        return Failure{error.message(), false};
+    }
+    if (status.type() == std::filesystem::file_type::directory)
+    {
+        return Failure{"it is a folder", false};
+    }
+    if (status.type() != std::filesystem::file_type::regular)
+    {
+        return Failure{"is " + FileTypeName(status.type()) + ", not a file", true};
+    }
+    for (const char* suffix : SideFileSuffixes)
+    {
+        const std::filesystem::file_status side = std::filesystem::status(path.string() + suffix, error);
+        if (std::filesystem::exists(side) && side.type() != std::filesystem::file_type::regular)
+        {
+            return Failure{fmt::format("has {} in place of its side file {}{}", FileTypeName(side.type()),
+                                       path.filename().string(), suffix),
+                           true};
+        }
+    }
+    // Every SQLite file starts with its header: a shorter one was cut, and SQLite would take it for a new file.
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size < HeaderBytes)
+    {
+        return Failure{fmt::format("is cut short ({} bytes, fewer than the {}-byte header every store starts with)",
+                                   size, HeaderBytes),
+                       true};
+    }
+    return std::nullopt;
+}
+
+std::optional<SqliteFile::Failure> SqliteFile::Connect(const std::string& name, int openFlags, const Layout& layout,
+                                                       bool forWriting)
+{
+    if (std::optional<Failure> failure = CheckFiles(_path))
+    {
+        return failure;
+    }
     // The handle is made even when opening fails; the destructor closes it.
-    int code = sqlite3_open_v2(_path.c_str(), &_database, openFlags, nullptr);
+    int code = sqlite3_open_v2(name.c_str(), &_database, openFlags, nullptr);
     if (code != SQLITE_OK)
     {
         return FailureOf(code);
@@ -216,7 +556,39 @@ std::optional<SqliteFile::Failure> SqliteFile::Connect(int openFlags, const Layo
     {
         return failure;
     }
-    return CheckLayout(layout);
+    if (forWriting && sqlite3_db_readonly(_database, "main") == 1)
+    {
+        // A file the process may not write (its mode, a read-only mount) still opens, read-only, and would then fail
+        // every later write.
+        return Failure{sqlite3_errstr(SQLITE_READONLY), false, true};
+    }
+    return CheckLayout(layout, forWriting);
+}
+
+std::optional<SqliteFile::Failure> SqliteFile::ConnectToCopy(const Layout& layout)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "pinroll-inspect-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr)
+    {
+        return Failure{"it cannot be read here, and no copy could be made: " + std::generic_category().message(errno),
+                       false};
+    }
+    _copyFolder = folder;
+    const std::filesystem::path copy = _copyFolder / _path.filename();
+    std::error_code error;
+    std::filesystem::copy_file(_path, copy, error);
+    for (const char* suffix : {"-wal", "-journal"})
+    {
+        if (!error && std::filesystem::exists(_path.string() + suffix))
+        {
+            std::filesystem::copy_file(_path.string() + suffix, copy.string() + suffix, error);
+        }
+    }
+    if (error)
+    {
+        return Failure{"it cannot be read here, and no copy could be made: " + error.message(), false};
+    }
+    return Connect(copy.string(), SQLITE_OPEN_READWRITE, layout, false);
 }
 
 std::optional<SqliteFile::Failure> SqliteFile::CheckIntegrity()
@@ -248,7 +620,31 @@ std::optional<SqliteFile::Failure> SqliteFile::CheckIntegrity()
     return failure;
 }
 
-std::optional<SqliteFile::Failure> SqliteFile::CheckLayout(const Layout& layout)
+std::optional<SqliteFile::Failure> SqliteFile::CheckLayout(const Layout& layout, bool forWriting)
+{
+    // One transaction from the check to the making of the table: no other process can make or change the table in
+    // between, so a file that another game has just made is never taken for another program's. Writing takes the
+    // write lock at once, so two games starting together take turns.
+    int code = sqlite3_exec(_database, forWriting ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+    std::optional<Failure> failure = code == SQLITE_OK ? CheckTable(layout) : FailureOf(code);
+    // Making what is missing also adds what a file from an earlier version lacks (the queue's trimming trigger).
+    if (!failure && forWriting &&
+        (code = sqlite3_exec(_database, layout.CreateSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
+    {
+        failure = FailureOf(code);
+    }
+    if (!failure && (code = sqlite3_exec(_database, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    {
+        failure = FailureOf(code);
+    }
+    if (sqlite3_get_autocommit(_database) == 0)
+    {
+        sqlite3_exec(_database, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return failure;
+}
+
+std::optional<SqliteFile::Failure> SqliteFile::CheckTable(const Layout& layout)
 {
     sqlite3_stmt* statement = nullptr;
     int code = sqlite3_prepare_v2(_database,
@@ -308,39 +704,30 @@ std::optional<SqliteFile::Failure> SqliteFile::CheckLayout(const Layout& layout)
     return std::nullopt;
 }
 
-std::optional<std::string> SqliteFile::CheckWritable()
-{
-    // A file the process may not write (its mode, a read-only mount) still opens, read-only, and would then fail every
-    // later write. A write that is rolled back tells, and leaves the file as it was.
-    std::optional<std::string> error;
-    if (sqlite3_exec(_database, "BEGIN IMMEDIATE; PRAGMA user_version = 0;", nullptr, nullptr, nullptr) != SQLITE_OK)
-    {
-        error = sqlite3_errmsg(_database);
-    }
-    if (sqlite3_get_autocommit(_database) == 0)
-    {
-        sqlite3_exec(_database, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    return error;
-}
-
-std::optional<std::string> SqliteFile::Configure(const Layout& layout)
+std::optional<std::string> SqliteFile::Configure()
 {
     // A sound file folds its log into itself when the last connection closes, leaving a single file behind.
     sqlite3_db_config(_database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    // In WAL mode a committed write survives a crash of the process, and readers and the writer do not block each
-    // other; synchronous=NORMAL leaves the sync of the file to checkpoints.
-    int code =
-        sqlite3_exec(_database, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    if (code == SQLITE_OK)
-    {
-        code = sqlite3_exec(_database, layout.CreateSql, nullptr, nullptr, nullptr);
-    }
-    if (code != SQLITE_OK)
+    if (sqlite3_exec(_database, JournalSql, nullptr, nullptr, nullptr) != SQLITE_OK)
     {
         return sqlite3_errmsg(_database);
     }
+    if (UsesWriteAheadLog)
+    {
+        _checkpointer = std::make_unique<SqliteCheckpointer>(_path);
+        // In place of SQLite's own checkpoints, which would sync on the committing thread.
+        sqlite3_wal_hook(_database, &SqliteFile::OnCommit, this);
+    }
     return std::nullopt;
+}
+
+int SqliteFile::OnCommit(void* self, sqlite3* /*database*/, const char* /*name*/, int logPages)
+{
+    if (logPages >= CheckpointPages)
+    {
+        static_cast<SqliteFile*>(self)->RequestCheckpoint();
+    }
+    return SQLITE_OK;
 }
 
 SqliteFile::Failure SqliteFile::FailureOf(int code) const

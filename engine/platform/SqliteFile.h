@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/Result.h"
+#include "engine/platform/SqliteCheckpointer.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,7 +16,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // An SQLite file of the data folder that holds one table of this game (the store, the analytics queue), checked at
-// open to be sound, this game's own and writable; a damaged or foreign file is moved aside for a fresh one.
+// open to be sound, this game's own and writable; a damaged or foreign file is moved aside for a fresh one. Commits
+// append to a write-ahead log without a sync: a killed process loses nothing committed, a power cut may lose the
+// latest commits. A thread of the file's own folds the log back in, so no caller waits for the disk.
 class SqliteFile
 {
 public:
@@ -38,16 +42,22 @@ public:
         const char* CreateSql; // makes the table, and whatever belongs with it, where missing
     };
 
-    // Opens dataFolder/<FileName> for the game's own use, creating the folder and the file when missing, in WAL
-    // mode. A damaged file, or one that holds another program's tables, is moved with its side files to
-    // <FileName>.damaged-<UTC time>, reported in one error line, and replaced by a fresh file. Fails, with one line
-    // for the user, when the folder or the file cannot be used, or when the file cannot be written: every later write
-    // would fail and lose what it was given.
+    // Room the disk must have for a file to open for writing: below it the game cannot keep what it writes.
+    static constexpr std::uintmax_t MinimumFreeBytes = 64 * 1024;
+
+    // Opens dataFolder/<FileName> for the game's own use, creating the folder and the file when missing. A new file
+    // appears whole, with its table, so that a file of this game is never seen half made. A damaged file (a file cut
+    // short, a write-ahead log that does not belong to it, a FIFO in its place), or one that holds another program's
+    // tables, is moved with its side files to <FileName>.damaged-<UTC time>, reported in one error line, and replaced
+    // by a fresh file. Fails, with one line for the user, when the folder or the file cannot be used, when the disk is
+    // full, or when the file cannot be written: every later write would fail and lose what it was given. A failure
+    // leaves no file behind that the call made.
     static Result<std::unique_ptr<SqliteFile>> Open(const std::filesystem::path& dataFolder, const Layout& layout);
 
-    // Opens dataFolder/<FileName> read-only, to look at it without changing it: nothing is created or moved. Fails,
-    // with one line for the user, when the file is damaged or another program's (it is left as it is) or cannot be
-    // read. nullptr when there is nothing to read: no file yet, or one that has no table yet.
+    // Opens dataFolder/<FileName> to look at it without changing it: nothing is created, moved or written, also on a
+    // read-only disk or when a killed process left a log to replay (it is replayed in a private copy). Never waits on
+    // a FIFO. Fails, with one line for the user, when the file is damaged or another program's (it is left as it is)
+    // or cannot be read. nullptr when there is nothing to read: no folder or file yet, or a file with no table yet.
     static Result<std::unique_ptr<SqliteFile>> Inspect(const std::filesystem::path& dataFolder, const Layout& layout);
 
     ~SqliteFile();
@@ -59,6 +69,8 @@ public:
     const std::filesystem::path& Path() const { return _path; }
     // The connection's latest error, for log lines.
     const char* LastError() const;
+    // Has the write-ahead log folded into the file and synced soon, off the caller's thread.
+    void RequestCheckpoint();
 
     // Runs the query and hands each row to onRow; the connection's error when the query fails.
     std::optional<std::string> ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) const;
@@ -69,19 +81,29 @@ private:
     struct Failure
     {
         std::string Text;
-        bool Unusable; // damaged or another program's: to be moved aside, as opposed to the system refusing access
+        bool Unusable;           // damaged or another program's: to be moved aside, as opposed to access refused
+        bool Unwritable = false; // sound, but the process may not write it
     };
 
     explicit SqliteFile(std::filesystem::path path) : _path(std::move(path)) {}
 
-    std::optional<Failure> Connect(int openFlags, const Layout& layout);
+    // forWriting: the layout check runs in a write transaction that also makes the table where it is missing.
+    std::optional<Failure> Connect(const std::string& name, int openFlags, const Layout& layout, bool forWriting);
+    // A private copy in a temporary folder, for a file that cannot be read where it is without writing.
+    std::optional<Failure> ConnectToCopy(const Layout& layout);
+    // Before SQLite opens anything: the path, the types of the file and its side files, the file's size.
+    static std::optional<Failure> CheckFiles(const std::filesystem::path& path);
     std::optional<Failure> CheckIntegrity();
-    std::optional<Failure> CheckLayout(const Layout& layout);
-    std::optional<std::string> CheckWritable();
-    std::optional<std::string> Configure(const Layout& layout);
+    std::optional<Failure> CheckLayout(const Layout& layout, bool forWriting);
+    std::optional<Failure> CheckTable(const Layout& layout);
+    std::optional<std::string> Configure();
     Failure FailureOf(int code) const;
+    static int OnCommit(void* self, sqlite3* database, const char* name, int logPages);
 
     std::filesystem::path _path;
     sqlite3* _database = nullptr;
     bool _hasTable = false;
+    // A private copy that Inspect reads when the file itself cannot be read without writing; removed with this.
+    std::filesystem::path _copyFolder;
+    std::unique_ptr<SqliteCheckpointer> _checkpointer;
 };

@@ -33,7 +33,7 @@ struct ResetOnExit
     }
 };
 
-int BindKey(sqlite3_stmt* statement, const std::string& key)
+int BindKey(sqlite3_stmt* statement, std::string_view key)
 {
     // SQLITE_STATIC is safe: the binding is cleared before the key can go away.
     return sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -166,21 +166,47 @@ std::optional<int> SqliteStore::Find(const std::string& key, const char* action)
 
 void SqliteStore::SetInt(const std::string& key, int value)
 {
-    ResetOnExit reset{_upsert};
-    int code = BindKey(_upsert, key);
-    if (code == SQLITE_OK)
+    const Entry entry{key, value};
+    SetInts({&entry, 1});
+}
+
+bool SqliteStore::SetInts(std::span<const Entry> entries)
+{
+    sqlite3* database = _file->Database();
+    int code = entries.size() > 1 ? sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    std::string_view failedKey = entries.empty() ? std::string_view() : entries.front().Key;
+    for (std::size_t i = 0; code == SQLITE_OK && i < entries.size(); ++i)
     {
-        code = sqlite3_bind_int(_upsert, 2, value);
+        ResetOnExit reset{_upsert};
+        failedKey = entries[i].Key;
+        code = BindKey(_upsert, entries[i].Key);
+        if (code == SQLITE_OK)
+        {
+            code = sqlite3_bind_int(_upsert, 2, entries[i].Value);
+        }
+        if (code == SQLITE_OK)
+        {
+            // Outside a transaction the statement commits on its own before step returns.
+            code = sqlite3_step(_upsert);
+            code = code == SQLITE_DONE ? SQLITE_OK : code;
+        }
+    }
+    if (code == SQLITE_OK && sqlite3_get_autocommit(database) == 0)
+    {
+        code = sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
     }
     if (code == SQLITE_OK)
     {
-        // Outside a transaction the statement commits on its own before step returns.
-        code = sqlite3_step(_upsert);
+        _saveFailure.clear();
+        return true;
     }
-    if (code != SQLITE_DONE)
+    LogFailure("save", failedKey);
+    _saveFailure = (code & 0xff) == SQLITE_FULL ? "the disk is full" : "the store file cannot be written";
+    if (sqlite3_get_autocommit(database) == 0)
     {
-        LogFailure("save", key);
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    return false;
 }
 
 void SqliteStore::DeleteKey(const std::string& key)
@@ -199,14 +225,10 @@ void SqliteStore::DeleteKey(const std::string& key)
 
 void SqliteStore::Save()
 {
-    int code = sqlite3_wal_checkpoint_v2(_file->Database(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (code != SQLITE_OK)
-    {
-        Log::Error("Could not save the store file {} to disk: {}", _file->Path().string(), _file->LastError());
-    }
+    _file->RequestCheckpoint();
 }
 
-void SqliteStore::LogFailure(const char* action, const std::string& key) const
+void SqliteStore::LogFailure(const char* action, std::string_view key) const
 {
     Log::Error("Could not {} \"{}\" in the store file {}: {}", action, key, _file->Path().string(), _file->LastError());
 }

@@ -15,8 +15,9 @@ class SqliteFile;
 struct sqlite3_stmt;
 
 // The persistent store kept in an SQLite file, prefs.db, in the data folder. Every write is committed before it
-// returns; stores in several processes may share one folder and wait for each other's writes instead of failing. A
-// value that another tool stored outside the 32-bit range reads as the nearest limit, reported once per key.
+// returns (a killed process loses none; a power cut may lose the latest), without waiting for the disk; stores in
+// several processes may share one folder and wait for each other's writes instead of failing. A value that another tool
+// stored outside the 32-bit range reads as the nearest limit, reported once per key.
 class SqliteStore final : public PersistentStore
 {
 public:
@@ -42,9 +43,11 @@ public:
 
     int GetInt(const std::string& key, int defaultValue = 0) const override;
     void SetInt(const std::string& key, int value) override;
+    bool SetInts(std::span<const Entry> entries) override;
+    std::string_view SaveFailure() const override { return _saveFailure; }
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
-    // Also moves the write-ahead log into the database file and syncs it.
+    // Has the write-ahead log moved into the database file and synced, on the file's own thread.
     void Save() override;
 
 private:
@@ -53,12 +56,13 @@ private:
     std::string PrepareStatements();
     // The key's value; nothing when the key is missing or the read failed (logged as `action`).
     std::optional<int> Find(const std::string& key, const char* action) const;
-    void LogFailure(const char* action, const std::string& key) const;
+    void LogFailure(const char* action, std::string_view key) const;
 
     std::unique_ptr<SqliteFile> _file;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
+    std::string _saveFailure;
     // Keys whose stored value lies outside the 32-bit range and has been reported: once per key is enough.
     mutable std::unordered_set<std::string> _reportedOutOfRange;
 };

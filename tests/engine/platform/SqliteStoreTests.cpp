@@ -60,6 +60,18 @@ const UnusableFile UnusableFiles[] = {
                                      "INSERT INTO prefs SELECT printf('KEY_%040d', i), i FROM n;");
          TestFiles::ScrambleAfterFirstPage(file);
      }},
+    // A store that was there and now reads as empty: SQLite alone would take it for a new file.
+    {"cut to 0 bytes",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::WriteBytes(file, "");
+     }},
+    {"cut to 1 byte",
+     [](const std::filesystem::path& file)
+     {
+         TestFiles::RunSql(file, PrefsTable + "INSERT INTO prefs VALUES('COINS', 5);");
+         std::filesystem::resize_file(file, 1);
+     }},
 };
 
 std::unique_ptr<SqliteStore> OpenStore(const std::filesystem::path& folder)
@@ -128,10 +140,18 @@ TEST(SqliteStoreTests, SaveFoldsTheLogIntoTheDatabaseFile)
     store->SetInt("COINS", 60);
     store->Save();
 
-    // The database file alone, without its write-ahead log, must hold what was written before Save.
+    // The database file alone, without its write-ahead log, must soon hold what was written before Save: the fold
+    // runs on the file's own thread, so Save does not wait for it.
     TempFolder copy;
-    std::filesystem::copy_file(folder.Path() / "prefs.db", copy.Path() / "prefs.db");
-    EXPECT_EQ(TestFiles::QueryInt(copy.Path() / "prefs.db", "SELECT value FROM prefs WHERE key = 'COINS'"), 60);
+    int folded = -1;
+    for (int attempt = 0; attempt < 500 && folded != 60; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::filesystem::copy_file(folder.Path() / "prefs.db", copy.Path() / "prefs.db",
+                                   std::filesystem::copy_options::overwrite_existing);
+        folded = TestFiles::QueryInt(copy.Path() / "prefs.db", "SELECT value FROM prefs WHERE key = 'COINS'");
+    }
+    EXPECT_EQ(folded, 60);
 }
 
 TEST(SqliteStoreTests, TwoStoresOnOneFolderSeeEachOthersWrites)
@@ -327,11 +347,6 @@ TEST(SqliteStoreTests, AnEmptyFileIsANewStore)
 {
     // columns: what is in prefs.db before the store opens it
     const TestFiles::Content cases[] = {
-        {"no bytes at all",
-         [](const std::filesystem::path& file)
-         {
-             TestFiles::WriteBytes(file, "");
-         }},
         {"a database without tables",
          [](const std::filesystem::path& file)
          {
@@ -418,10 +433,10 @@ TEST(SqliteStoreListing, ListsEveryKeyInOrderWithoutCreatingAnything)
         ASSERT_TRUE(listed) << listed.Error();
         EXPECT_EQ(listed.Value(), (Entries{{"COINS", 250}, {"LEVEL", 4}}));
     }
-    TestFiles::WriteBytes(folder.Path() / "prefs.db", "");
+    TestFiles::RunSql(folder.Path() / "prefs.db", "DROP TABLE prefs;");
     auto empty = SqliteStore::ListEntries(folder.Path());
     ASSERT_TRUE(empty) << empty.Error();
-    EXPECT_TRUE(empty.Value().empty()) << "an empty file is a store with nothing in it yet";
+    EXPECT_TRUE(empty.Value().empty()) << "a file without the table is a store with nothing in it yet";
 }
 
 TEST(SqliteStoreListing, ADamagedOrForeignFileIsReportedAndLeftAsItIs)
