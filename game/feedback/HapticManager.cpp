@@ -2,6 +2,7 @@
 
 #include "engine/platform/Haptics.h"
 #include "engine/platform/HapticsDevice.h"
+#include "game/core/PlayerSettings.h"
 
 namespace
 {
@@ -13,6 +14,10 @@ constexpr float StrongDuration = 1.0f;
 
 void HapticManager::PlayPreset(HapticPresetType preset)
 {
+    if (!PlayerSettings::Vibration())
+    {
+        return;
+    }
     HapticsDevice& device = Haptics::Device();
     if (device.Capabilities().VersionSupported)
     {
@@ -26,6 +31,10 @@ void HapticManager::PlayPreset(HapticPresetType preset)
 
 void HapticManager::PlayConstant(float amplitude, float frequency, float duration)
 {
+    if (!PlayerSettings::Vibration())
+    {
+        return;
+    }
     HapticsDevice& device = Haptics::Device();
     const HapticCapabilities capabilities = device.Capabilities();
     if (capabilities.VersionSupported && capabilities.AdvancedRequirements)
@@ -40,6 +49,10 @@ void HapticManager::PlayConstant(float amplitude, float frequency, float duratio
 
 void HapticManager::PlayEmphasis(float amplitude, float frequency)
 {
+    if (!PlayerSettings::Vibration())
+    {
+        return;
+    }
     HapticsDevice& device = Haptics::Device();
     const HapticCapabilities capabilities = device.Capabilities();
     if (capabilities.VersionSupported && capabilities.EmphasisAvailable && capabilities.EmphasisEmulated)
@@ -54,6 +67,10 @@ void HapticManager::PlayEmphasis(float amplitude, float frequency)
 
 void HapticManager::StartLoopEffect(const HapticClip* clip, HapticPresetType fallbackPresetType)
 {
+    if (!PlayerSettings::Vibration())
+    {
+        return;
+    }
     HapticsDevice& device = Haptics::Device();
     const HapticCapabilities capabilities = device.Capabilities();
     if (capabilities.VersionSupported && capabilities.AdvancedRequirements && capabilities.LoopingAvailable &&

@@ -5,7 +5,8 @@
 struct HapticClip;
 
 // The game's one way to vibrate: plays patterns on the device's haptics and falls back to the plain vibration when the
-// device cannot play the kind asked for. Also names the pattern of each game event. Static only; main thread.
+// device cannot play the kind asked for. Also names the pattern of each game event. Nothing plays while the player has
+// switched vibration off (PlayerSettings::Vibration, read at every call). Static only; main thread.
 class HapticManager
 {
 public:

@@ -4,6 +4,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Services.h"
 #include "game/feedback/GameAnalyticsManager.h"
+#include "game/feedback/SoundManager.h"
 #include "game/gameplay/InputManager.h"
 #include "game/gameplay/PressToStart.h"
 #include "game/level/RoadManager.h"
@@ -54,4 +55,6 @@ void GameScene::Build(Scene& scene, GameContent& content)
     {
         scene.Clone(screens->Root(), nullptr);
     }
+    // Last, so that it finds the road, the ball and the screens in place when it starts.
+    scene.CreateObject("Sound").AddComponent<SoundManager>();
 }

@@ -2,7 +2,10 @@
 
 #include "engine/platform/HapticClip.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/MemoryStore.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/RecordingHaptics.h"
+#include "game/core/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +18,16 @@ using Calls = std::vector<std::string>;
 class HapticManagerTest : public ::testing::Test
 {
 protected:
-    HapticManagerTest() { Haptics::Use(&_device); }
-    ~HapticManagerTest() override { Haptics::Use(nullptr); }
+    HapticManagerTest()
+    {
+        Prefs::Use(&_store);
+        Haptics::Use(&_device);
+    }
+    ~HapticManagerTest() override
+    {
+        Haptics::Use(nullptr);
+        Prefs::Use(nullptr);
+    }
 
     // The device calls that one operation makes.
     Calls CallsOf(const std::function<void()>& operation)
@@ -26,6 +37,7 @@ protected:
         return _device.Calls();
     }
 
+    MemoryStore _store;
     RecordingHaptics _device;
 };
 
@@ -90,5 +102,30 @@ TEST_F(HapticManagerTest, GameEventsPlayTheirPatterns)
     {
         EXPECT_EQ(CallsOf(operation), expected);
     }
+}
+
+TEST_F(HapticManagerTest, WithVibrationSwitchedOffNothingPlaysUntilItIsSwitchedOnAgain)
+{
+    _device.SetCapabilities({true, true, true, true, true});
+    const HapticClip clip{"pulse", {{0.0f, 1.0f}}};
+    const std::function<void()> patterns[] = {
+        [] { HapticManager::PlayPreset(HapticPresetType::HeavyImpact); },
+        [] { HapticManager::PlayConstant(0.7f, 0.2f, 1.0f); },
+        [] { HapticManager::PlayEmphasis(0.5f, 0.3f); },
+        [&] { HapticManager::StartLoopEffect(&clip, HapticPresetType::Success); },
+        [] { HapticManager::StartLoopEffect(nullptr, HapticPresetType::Success); },
+        HapticManager::PlayPinKnockedDown,
+        HapticManager::PlayDefeat,
+    };
+    PlayerSettings::Set(PlayerSetting::Vibration, false);
+    for (const auto& pattern : patterns)
+    {
+        EXPECT_EQ(CallsOf(pattern), Calls{});
+    }
+    // Stopping still reaches the device: a loop started before the switch must end.
+    EXPECT_EQ(CallsOf(HapticManager::StopAllEffects), Calls{"StopClip()"});
+
+    PlayerSettings::Set(PlayerSetting::Vibration, true);
+    EXPECT_EQ(CallsOf(HapticManager::PlayPinKnockedDown), Calls{"PlayPreset(HeavyImpact)"});
 }
 } // namespace
