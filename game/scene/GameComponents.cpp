@@ -28,6 +28,7 @@
 #include "game/presentation/LinearRoulette.h"
 #include "game/presentation/MeterUI.h"
 #include "game/presentation/SafeArea.h"
+#include "game/presentation/SettingsScreen.h"
 #include "game/presentation/UI.h"
 #include "game/presentation/UIFeedbackHandler.h"
 #include "game/presentation/VerticalBackgroundGradient.h"
@@ -66,4 +67,5 @@ void GameComponents::Register()
     ComponentRegistry::Register<AnimatorEventReceiver>("AnimatorEventReceiver");
     ComponentRegistry::Register<LevelCompleted>("LevelCompleted");
     ComponentRegistry::Register<LinearRoulette>("LinearRoulette");
+    ComponentRegistry::Register<SettingsScreen>("SettingsScreen");
 }
