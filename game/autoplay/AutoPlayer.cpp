@@ -193,7 +193,7 @@ void AutoPlayer::EndAttempt(GameManager& gameManager, AttemptReport::Outcome out
     }
     _reported = true;
     _report.Result = outcome;
-    _report.Level = CacheManager::GetLevel();
+    _report.Level = gameManager.Level();
     _report.TotalPins = gameManager.TotalPinCount();
     _report.CoinsAfter = CacheManager::Coins();
     _report.GameSeconds = Time::CurrentTime() - _attemptStart;

@@ -41,7 +41,29 @@ void CacheManager::SaveCoins(std::int32_t coinsAmount)
 {
     BehaviorSubject<std::int32_t>& subject = CoinsSubject();
     Prefs::Store().SetInt(COINSKEY, coinsAmount);
+    if (Prefs::Store().SaveFailure().empty())
+    {
+        subject.Submit(coinsAmount);
+    }
+}
+
+bool CacheManager::SaveLevelCompleted(std::int32_t coinsAmount, std::int32_t points, std::int32_t nextLevel)
+{
+    BehaviorSubject<std::int32_t>& subject = CoinsSubject();
+    const PersistentStore::Entry entries[] = {{COINSKEY, coinsAmount}, {LEVELKEY, nextLevel}, {BESTSCOREKEY, points}};
+    // The best score goes last, so that leaving it out when it is not beaten keeps the others.
+    const std::size_t count = points > GetBestScore() ? 3 : 2;
+    if (!Prefs::Store().SetInts({entries, count}))
+    {
+        return false;
+    }
     subject.Submit(coinsAmount);
+    return true;
+}
+
+std::string_view CacheManager::SaveFailure()
+{
+    return Prefs::Store().SaveFailure();
 }
 
 PersistentStore& CacheManager::Store()

@@ -4,6 +4,7 @@
 #include "kit/core/IBehaviorSubject.h"
 
 #include <cstdint>
+#include <string_view>
 
 class PersistentStore;
 
@@ -21,8 +22,15 @@ public:
     static GorvoGameKit::Core::IBehaviorSubject<std::int32_t>& CoinSubject();
     // The subject's value, not a read of the store.
     static std::int32_t Coins();
-    // Stores the balance, then tells every coin subscriber before returning.
+    // Stores the balance, then tells every coin subscriber before returning. A balance that could not be stored is
+    // not announced.
     static void SaveCoins(std::int32_t coinsAmount);
+    // Keeps what a completed level earns in one write: the balance, the best score when points beat it, and the
+    // index of the level to play next. They are kept together or not at all; the coin subscribers hear of the new
+    // balance only once it is kept. False when the write failed.
+    static bool SaveLevelCompleted(std::int32_t coinsAmount, std::int32_t points, std::int32_t nextLevel);
+    // Why the latest save failed, in words for the player ("the disk is full"); empty while saves succeed.
+    static std::string_view SaveFailure();
 
     static std::int32_t GetBestScore();
     // Stores points only when it beats the stored best score.

@@ -45,6 +45,7 @@ void GameManager::Awake()
 void GameManager::Start()
 {
     const std::int32_t level = CacheManager::GetLevel();
+    _level = level;
     SetGameState(GameState::Loading);
     AnalyticsEvent::LevelStarted::Build(level)->Log();
     ::RoadManager* roadManager = Services::Instance()->RoadManager();
@@ -106,8 +107,10 @@ void GameManager::FinalShoot(FinalMultiplier finalMultiplier)
 void GameManager::LevelCompleted()
 {
     AnalyticsEvent::LevelCompleted::Build(CacheManager::GetLevel())->Log();
-    AddCoins(Services::Instance()->GameSettings().CoinsPerLevel);
-    CacheManager::SaveBestScoreIfNeeded(Points().CurrentPoints);
+    // The balance, the best score and the next level belong together: one write keeps them all or none.
+    CacheManager::SaveLevelCompleted(
+        SaturatingAdd(CacheManager::Coins(), Services::Instance()->GameSettings().CoinsPerLevel),
+        Points().CurrentPoints, SaturatingAdd(_level, 1));
     if (::CameraController* camera = Services::Instance()->CameraController())
     {
         camera->ShowVictoryEffect();
@@ -193,12 +196,15 @@ void GameManager::OnEventPinChunkPerfect(PinChunkPerfectData data)
 
 void GameManager::NextLevel()
 {
-    CacheManager::SaveLevel(SaturatingAdd(CacheManager::GetLevel(), 1));
     Engine::Current().RequestSceneReload();
 }
 
 void GameManager::RetryLevel()
 {
+    if (GameState() == GameState::LevelCompleted)
+    {
+        CacheManager::SaveLevel(_level);
+    }
     Engine::Current().RequestSceneReload();
 }
 
@@ -243,12 +249,4 @@ void GameManager::AddPoints(std::int32_t points)
     }
     const std::int32_t current = Points().CurrentPoints;
     _pointsSubject.Submit(GameScore{current, SaturatingAdd(current, points)});
-}
-
-void GameManager::AddCoins(std::int32_t coins)
-{
-    if (coins != 0)
-    {
-        CacheManager::SaveCoins(SaturatingAdd(CacheManager::Coins(), coins));
-    }
 }

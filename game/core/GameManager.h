@@ -47,6 +47,8 @@ public:
     ::FailureCause FailureCause() const { return _failureCause; }
     // Total pins of all pin groups initialised so far in this scene.
     std::int32_t TotalPinCount() const { return _totalPinCount; }
+    // The saved level index this scene plays, read at its start (a completion saves the next one at once).
+    std::int32_t Level() const { return _level; }
 
     void Awake() override;
     // The level's start: Loading, the level-started event, the road, Menu, the ball's theme.
@@ -71,9 +73,10 @@ public:
     void OnEventPinGroupInitialized(PinGroup& pinGroup);
     void OnEventPinsKnockDownResolved(PinKnockDownResult result);
     void OnEventPinChunkPerfect(PinChunkPerfectData data);
-    // Saves the next level index and reloads the scene at the end of the frame.
+    // Reloads the scene at the end of the frame, on the next level index that the completion saved.
     void NextLevel();
-    // Reloads the scene at the end of the frame; the level index stays.
+    // Reloads the scene at the end of the frame on the level this scene plays; after a completion, that level's index
+    // is saved again in place of the next one.
     void RetryLevel();
 
     // 10 pins are a Strike, 2 a Split, any other count None.
@@ -84,12 +87,12 @@ private:
     void SetGameState(::GameState gameState);
     void SetFinalStageState(::FinalStageState finalStageState);
     void AddPoints(std::int32_t points);
-    void AddCoins(std::int32_t coins);
 
     GorvoGameKit::Core::BehaviorSubject<::GameState> _gameStateSubject{::GameState::Empty};
     GorvoGameKit::Core::BehaviorSubject<::FinalStageState> _finalStageStateSubject{::FinalStageState::Empty};
     GorvoGameKit::Core::BehaviorSubject<GameScore> _pointsSubject{GameScore{0, 0}};
     WeakRef<::Ball> _ball;
     std::int32_t _totalPinCount = 0;
+    std::int32_t _level = 0;
     ::FailureCause _failureCause = ::FailureCause::None;
 };

@@ -1,6 +1,7 @@
 #include "game/presentation/LevelCompleted.h"
 
 #include "engine/ui/InputGroup.h"
+#include "game/core/CacheManager.h"
 #include "game/presentation/AuthoringError.h"
 #include "game/presentation/LabelText.h"
 #include "game/presentation/LinearRoulette.h"
@@ -16,6 +17,12 @@ constexpr std::string_view Kind = "LevelCompleted";
 
 void LevelCompleted::Start()
 {
+    // A reward that cannot be kept is not offered: the completion's own save has just failed.
+    if (!CacheManager::SaveFailure().empty())
+    {
+        GetGameObject().SetActive(false);
+        return;
+    }
     AuthoringError::CheckSet(canvasGroup, *this, Kind, "canvasGroup");
     AuthoringError::CheckSet(standardCoinsText, *this, Kind, "standardCoinsText");
     AuthoringError::CheckSet(standardCoinsButtonText, *this, Kind, "standardCoinsButtonText");

@@ -29,6 +29,7 @@
 #include "game/presentation/MeterUI.h"
 #include "game/presentation/SafeArea.h"
 #include "game/presentation/SettingsScreen.h"
+#include "game/presentation/SaveFailureText.h"
 #include "game/presentation/UI.h"
 #include "game/presentation/UIFeedbackHandler.h"
 #include "game/presentation/VerticalBackgroundGradient.h"
@@ -62,6 +63,7 @@ void GameComponents::Register()
     ComponentRegistry::Register<UI>("UI");
     ComponentRegistry::Register<UIFeedbackHandler>("UIFeedbackHandler");
     ComponentRegistry::Register<CoinTextHandler>("CoinTextHandler");
+    ComponentRegistry::Register<SaveFailureText>("SaveFailureText");
     ComponentRegistry::Register<MeterUI>("MeterUI");
     ComponentRegistry::Register<FinalUI>("FinalUI");
     ComponentRegistry::Register<AnimatorEventReceiver>("AnimatorEventReceiver");

@@ -64,6 +64,33 @@ TEST_F(CacheManagerTest, SavedCoinsReachTheStoreAndEverySubscriberBeforeTheCallR
     b->Dispose();
 }
 
+TEST_F(CacheManagerTest, ACompletionKeepsBalanceLevelAndABeatenBestScoreTogetherOrNothing)
+{
+    _store.SetInt("COINS", 10);
+    _store.SetInt("LEVEL", 3);
+    _store.SetInt("BEST_SCORE", 50);
+    std::vector<int> heard;
+    auto observer = CacheManager::CoinSubject().Subscribe([&](const int& coins) { heard.push_back(coins); });
+
+    _store.FailWrites("the disk is full");
+    EXPECT_FALSE(CacheManager::SaveLevelCompleted(20, 60, 4));
+    CacheManager::SaveCoins(25);
+    EXPECT_EQ(CacheManager::SaveFailure(), "the disk is full");
+    EXPECT_EQ(_store.GetInt("COINS"), 10);
+    EXPECT_EQ(_store.GetInt("LEVEL"), 3);
+    EXPECT_EQ(_store.GetInt("BEST_SCORE"), 50);
+    EXPECT_EQ(CacheManager::Coins(), 10) << "a balance that was not kept is never shown";
+
+    _store.FailWrites("");
+    EXPECT_TRUE(CacheManager::SaveLevelCompleted(20, 40, 4));
+    EXPECT_EQ(CacheManager::SaveFailure(), "");
+    EXPECT_EQ(_store.GetInt("COINS"), 20);
+    EXPECT_EQ(_store.GetInt("LEVEL"), 4);
+    EXPECT_EQ(_store.GetInt("BEST_SCORE"), 50) << "40 does not beat 50";
+    EXPECT_EQ(heard, (std::vector<int>{10, 20}));
+    observer->Dispose();
+}
+
 TEST_F(CacheManagerTest, TheBalanceIsReadOncePerRun)
 {
     _store.SetInt("COINS", 3);

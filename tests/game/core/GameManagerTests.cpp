@@ -382,9 +382,9 @@ TEST(GameManagerTest, CompletingPaysTheCoinsAndKeepsTheBetterBestScore)
     }
 }
 
-TEST(GameManagerTest, NextLevelStoresTheNextIndexAndRetryKeepsItBothReloading)
+TEST(GameManagerTest, ACompletionStoresTheNextIndexNextPlaysItAndRetryPlaysTheSameLevelAgain)
 {
-    // columns: the operation, level stored afterwards
+    // columns: the operation after the completion, level stored afterwards
     struct Row
     {
         void (GameManager::*Operation)();
@@ -397,6 +397,9 @@ TEST(GameManagerTest, NextLevelStoresTheNextIndexAndRetryKeepsItBothReloading)
         rig.Frames(1);
         WeakRef<GameManager> before(&rig.Manager());
         rig.Manager().StartLevel();
+        rig.Manager().LevelCompleted();
+        EXPECT_EQ(rig.Store.GetInt("LEVEL"), 5) << "the completion keeps the next index with the coins";
+        EXPECT_EQ(rig.Manager().Level(), 4);
         (rig.Manager().*row.Operation)();
         EXPECT_EQ(rig.Store.GetInt("LEVEL"), row.LevelAfter);
         EXPECT_TRUE(before) << "the reload waits for the end of the frame";
@@ -405,9 +408,39 @@ TEST(GameManagerTest, NextLevelStoresTheNextIndexAndRetryKeepsItBothReloading)
         EXPECT_FALSE(before);
         rig.Frames(1);
         EXPECT_EQ(rig.Manager().GameState(), GameState::Menu) << "a fresh controller started the level again";
+        EXPECT_EQ(rig.Manager().Level(), row.LevelAfter);
         EXPECT_EQ(Services::Instance()->GetGameObject().GetScene().FindFirst<RoadManager>(),
                   Services::Instance()->RoadManager());
     }
+}
+
+TEST(GameManagerTest, ACompletionThatCannotBeSavedKeepsNothingAndShowsNoNewBalance)
+{
+    GameSceneRig rig(
+        [](PersistentStore& store)
+        {
+            store.SetInt("COINS", 30);
+            store.SetInt("LEVEL", 2);
+        });
+    rig.Frames(1);
+    std::vector<int> heard;
+    auto coins = CacheManager::CoinSubject().Subscribe([&](const int& balance) { heard.push_back(balance); });
+    heard.clear();
+    rig.Store.FailWrites("the disk is full");
+    rig.Manager().LevelCompleted();
+    EXPECT_EQ(rig.Store.GetInt("COINS"), 30);
+    EXPECT_EQ(rig.Store.GetInt("LEVEL"), 2);
+    EXPECT_EQ(CacheManager::Coins(), 30);
+    EXPECT_TRUE(heard.empty()) << "no subscriber hears of coins that were not kept";
+    EXPECT_EQ(CacheManager::SaveFailure(), "the disk is full");
+    EXPECT_EQ(rig.Manager().GameState(), GameState::LevelCompleted) << "play goes on";
+    coins->Dispose();
+
+    // Next plays the same level again: nothing of the completion was kept.
+    rig.Store.FailWrites("");
+    rig.Manager().NextLevel();
+    rig.Frames(2);
+    EXPECT_EQ(rig.Manager().Level(), 2);
 }
 
 TEST(GameManagerTest, BalanceScoreAndLevelStopAtThe32BitLimitsInsteadOfWrappingRound)
@@ -428,7 +461,7 @@ TEST(GameManagerTest, BalanceScoreAndLevelStopAtThe32BitLimitsInsteadOfWrappingR
     {
         GameSceneRig rig([](PersistentStore& store) { store.SetInt("LEVEL", Max); });
         rig.Frames(1);
-        rig.Manager().NextLevel();
+        rig.Manager().LevelCompleted();
         EXPECT_EQ(rig.Store.GetInt("LEVEL"), Max);
     }
     // columns: BallHitPinPoints, scores published by two knocked-down pins

@@ -359,6 +359,8 @@ TEST(UITest, TheButtonsStartTheLevelAndReloadItForANextLevelOrARetry)
         rig.Frames(1);
         rig.Manager().StartLevel();
         const std::string screen = std::string(row.Button).substr(0, std::string(row.Button).find('/'));
+        // The completion itself keeps the next level's index; the buttons only reload.
+        screen == "LevelFailed" ? rig.Manager().LevelFailed() : rig.Manager().LevelCompleted();
         rig.Object(screen).SetActive(true);
         EXPECT_TRUE(rig.Get<Button>(row.Button).Click()) << row.Button;
         rig.Frames(2);
