@@ -7,6 +7,7 @@
 #include "engine/core/TemplateLibrary.h"
 #include "engine/platform/AnalyticsBackend.h"
 #include "engine/platform/AnalyticsService.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SocialNetwork.h"
@@ -55,6 +56,17 @@ bool GameRun::Start()
     if (!_options.Headless)
     {
         Haptics::Use(&_haptics.emplace());
+        // A sound card that cannot open costs the sound, not the game.
+        Result<std::unique_ptr<SdlMixerAudio>> audio = SdlMixerAudio::Open();
+        if (audio)
+        {
+            _audio = std::move(audio.Value());
+            Audio::Use(_audio.get());
+        }
+        else
+        {
+            Log::Error("{}; playing without sound", audio.Error());
+        }
     }
     // A broken analytics queue costs the events of this run, not the game.
     Result<std::unique_ptr<SqliteAnalyticsBackend>> backend =
@@ -197,6 +209,8 @@ int GameRun::Finish()
     AnalyticsService::Use(nullptr);
     AnalyticsBackend::Use(nullptr);
     Haptics::Use(nullptr);
+    Audio::Use(nullptr);
+    _audio.reset();
     Prefs::Use(nullptr);
     return _status;
 }

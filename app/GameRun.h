@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RunOptions.h"
+#include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Result.h"
@@ -62,6 +63,7 @@ private:
 
     std::unique_ptr<SqliteStore> _store;
     std::optional<ControllerHaptics> _haptics;
+    std::unique_ptr<SdlMixerAudio> _audio;
     std::unique_ptr<SqliteAnalyticsBackend> _backend;
     DesktopAnalyticsService _analyticsService;
     DesktopSocialNetworkSdk _socialNetwork;
