@@ -13,18 +13,18 @@
 namespace
 {
 template <typename T>
-std::vector<WeakRef<T>> FoundBelow(const GameObject& root)
+GorvoGameKit::Core::List<WeakRef<T>> FoundBelow(const GameObject& root)
 {
-    std::vector<WeakRef<T>> found;
+    GorvoGameKit::Core::List<WeakRef<T>> found;
     for (T* component : root.GetComponentsInChildren<T>())
     {
-        found.emplace_back(component);
+        found.Add(WeakRef<T>(component));
     }
     return found;
 }
 } // namespace
 
-std::vector<WeakRef<Pin>> PinGroup::KnockedDownPins() const
+GorvoGameKit::Core::List<WeakRef<Pin>> PinGroup::KnockedDownPins() const
 {
     return GorvoGameKit::Extensions::ListExtensions::Filter(_pins, [](const WeakRef<Pin>& pin)
                                                             { return pin && pin->KnockedDown(); });
@@ -105,7 +105,7 @@ void PinGroup::OnPinHitByBall(PinHitByBallData data)
 
 void PinGroup::ResolveChunkPerfect(BallTarget& target, Pin* hitPin, Ball* ball)
 {
-    target.ApplyForce(_pins, hitPin, ball);
+    target.ApplyForce(_pins.Items(), hitPin, ball);
     if (::GameManager* gameManager = Services::Instance()->GameManager())
     {
         gameManager->OnEventPinChunkPerfect(PinChunkPerfectData{static_cast<std::int32_t>(_pins.size())});
@@ -114,8 +114,9 @@ void PinGroup::ResolveChunkPerfect(BallTarget& target, Pin* hitPin, Ball* ball)
 
 void PinGroup::OnPinKnockedDown(Pin& /*pin*/)
 {
+    ++_knockedDownCount;
     _resolveKnockDownsRoutine.Stop();
-    if (KnockedDownPins().size() == _pins.size())
+    if (static_cast<std::size_t>(_knockedDownCount) == _pins.size())
     {
         // The last pin reports at once; the stopped report is not sent.
         ResolveKnockDowns();
@@ -135,8 +136,8 @@ void PinGroup::ResolveKnockDowns()
 {
     if (::GameManager* gameManager = Services::Instance()->GameManager())
     {
-        gameManager->OnEventPinsKnockDownResolved(PinKnockDownResult{
-            static_cast<std::int32_t>(_pins.size()), static_cast<std::int32_t>(KnockedDownPins().size())});
+        gameManager->OnEventPinsKnockDownResolved(
+            PinKnockDownResult{static_cast<std::int32_t>(_pins.size()), _knockedDownCount});
     }
 }
 

@@ -4,8 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "game/core/PinHitByBallData.h"
+#include "kit/core/List.h"
 
-#include <vector>
+#include <cstdint>
 
 class Ball;
 class BallTarget;
@@ -14,14 +15,17 @@ class Pin;
 // The pins of one group (on its object and below it) and its perfect spots. The ball's first contact with any of its
 // pins arms them all and, when the ball is inside a perfect spot then, throws the group over and reports a perfect.
 // Knock-downs are collected into results: after a quiet period with no further knock-down, or at once when the last
-// pin falls, the group reports how many of its pins are down.
+// pin falls, the group reports how many of its pins are down. A pin counts as it was when it went: one found down and
+// then destroyed (a remover clears fallen pins) stays down in the results.
 class PinGroup : public ComponentOf<PinGroup>
 {
 public:
     // In hierarchy order; a pin destroyed meanwhile reads as absent.
-    const std::vector<WeakRef<Pin>>& Pins() const { return _pins; }
-    // The pins found down, in list order; a new list on every read.
-    std::vector<WeakRef<Pin>> KnockedDownPins() const;
+    const GorvoGameKit::Core::List<WeakRef<Pin>>& Pins() const { return _pins; }
+    // The pins still there that were found down, in list order; a new list on every read.
+    GorvoGameKit::Core::List<WeakRef<Pin>> KnockedDownPins() const;
+    // The pins found down, destroyed ones included: what the results report.
+    std::int32_t KnockedDownCount() const { return _knockedDownCount; }
 
     // Listeners of every pin's events.
     void OnPinHitByBall(PinHitByBallData data);
@@ -41,8 +45,10 @@ public:
 private:
     Routine ResolveKnockDownsWithDelay();
 
-    std::vector<WeakRef<Pin>> _pins;
-    std::vector<WeakRef<BallTarget>> _ballTargets;
+    GorvoGameKit::Core::List<WeakRef<Pin>> _pins;
+    GorvoGameKit::Core::List<WeakRef<BallTarget>> _ballTargets;
+    // Each pin reports its fall once; kept here because a destroyed pin can no longer be asked.
+    std::int32_t _knockedDownCount = 0;
     RoutineHandle _resolveKnockDownsRoutine;
     WaitForSeconds _resolveKnockDownsDelay;
     bool _firstBallConctactHappened = false;

@@ -19,9 +19,10 @@ namespace GorvoGameKit::Extensions
 // pointer to IsNullOrEmpty and IsNotNullAndNotEmpty. The default value is T{}: an empty reference, or zero.
 //
 // Filter, Map, FlatMap, ForEach, First(ifLambda) and FirstOrElse(ifLambda, defaultLambda) hand their callbacks copies
-// of the elements, as the list walks do, and check the count after every call: a callback that resizes a std::vector
-// used as an array makes the walk throw CollectionModifiedError. As with lists, the count is all a std::vector lets
-// them see: an add and a remove in one call go unnoticed, and the walk goes on over the array as it now is.
+// of the elements, as the list walks do, and check the array after every call: a callback that resizes a std::vector
+// used as an array makes the walk throw CollectionModifiedError. The count is all a std::vector lets them see (an add
+// and a remove in one call go unnoticed there); a Core::List walked as an array shows every change, as in the list
+// walks.
 template <typename A>
 concept ArrayRange = std::ranges::random_access_range<const A> && std::ranges::sized_range<const A>;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/CountCheckedWalk.h"
+#include "kit/core/List.h"
 
 #include <concepts>
 #include <cstddef>
@@ -8,20 +9,18 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace GorvoGameKit::Extensions
 {
 
-// Growable lists are std::vector. A list that may be absent is passed by pointer to IsNullOrEmpty and
-// IsNotNullAndNotEmpty. The default value is T{}: an empty reference, or zero.
+// Growable lists are Core::List, which counts its changes. A list that may be absent is passed by pointer to
+// IsNullOrEmpty and IsNotNullAndNotEmpty. The default value is T{}: an empty reference, or zero.
 //
 // Filter, Map, FlatMap, First(ifLambda) and FirstOrElse(ifLambda, defaultLambda) walk the list and throw
-// CollectionModifiedError when a callback has changed its count; the results of the calls before stay as they were.
-// The count is all there is to check: a std::vector keeps no record of its changes, so a callback that adds one
-// element and removes another (or replaces one) goes unnoticed, and the walk goes on, within bounds, over the list
-// as it now is. The callbacks get copies of the elements, so a callback that changes the list never holds an element
-// from freed storage. First, FirstOrElse(defaultLambda), Get and GetOrElse read one element by index.
+// CollectionModifiedError when a callback has changed it in any way (an add, a remove, a set, a clear, also an add and
+// a remove that keep the count); the results of the calls before stay as they were. The callbacks get copies of the
+// elements, so a callback that changes the list never holds an element from freed storage. First,
+// FirstOrElse(defaultLambda), Get and GetOrElse read one element by index.
 class ListExtensions
 {
 public:
@@ -30,15 +29,15 @@ public:
     // The elements for which lambda is true, in order.
     template <typename T, typename F>
     requires std::predicate<F&, const T&>
-    static std::vector<T> Filter(const std::vector<T>& list, F&& lambda)
+    static Core::List<T> Filter(const Core::List<T>& list, F&& lambda)
     {
-        std::vector<T> result;
+        Core::List<T> result;
         Walk(list,
              [&](T& element)
              {
                  if (std::invoke(lambda, std::as_const(element)))
                  {
-                     result.push_back(std::move(element));
+                     result.Add(std::move(element));
                  }
                  return true;
              });
@@ -48,21 +47,21 @@ public:
     // lambda of each element, in order; lambda maps T to T.
     template <typename T, typename F>
     requires std::convertible_to<std::invoke_result_t<F&, const T&>, T>
-    static std::vector<T> Map(const std::vector<T>& list, F&& lambda)
+    static Core::List<T> Map(const Core::List<T>& list, F&& lambda)
     {
         return FlatMap(list, [&lambda](const T& element) -> T { return std::invoke(lambda, element); });
     }
 
     // lambda of each element, in order; one result per element (nothing is flattened), of any type.
     template <typename T, typename F>
-    static std::vector<std::decay_t<std::invoke_result_t<F&, const T&>>> FlatMap(const std::vector<T>& list, F&& lambda)
+    static Core::List<std::decay_t<std::invoke_result_t<F&, const T&>>> FlatMap(const Core::List<T>& list, F&& lambda)
     {
-        std::vector<std::decay_t<std::invoke_result_t<F&, const T&>>> result;
-        result.reserve(list.size());
+        Core::List<std::decay_t<std::invoke_result_t<F&, const T&>>> result;
+        result.Reserve(list.size());
         Walk(list,
              [&](T& element)
              {
-                 result.push_back(std::invoke(lambda, std::as_const(element)));
+                 result.Add(std::invoke(lambda, std::as_const(element)));
                  return true;
              });
         return result;
@@ -70,7 +69,7 @@ public:
 
     // The first element; the default value for an empty list.
     template <typename T>
-    static T First(const std::vector<T>& list)
+    static T First(const Core::List<T>& list)
     {
         return list.empty() ? T{} : list[0];
     }
@@ -78,7 +77,7 @@ public:
     // The first element for which ifLambda is true (no further calls after it); the default value when none is.
     template <typename T, typename F>
     requires std::predicate<F&, const T&>
-    static T First(const std::vector<T>& list, F&& ifLambda)
+    static T First(const Core::List<T>& list, F&& ifLambda)
     {
         return FirstOrElse(list, std::forward<F>(ifLambda), [] { return T{}; });
     }
@@ -86,7 +85,7 @@ public:
     // The first element; defaultLambda's result for an empty list.
     template <typename T, typename D>
     requires std::invocable<D&>
-    static T FirstOrElse(const std::vector<T>& list, D&& defaultLambda)
+    static T FirstOrElse(const Core::List<T>& list, D&& defaultLambda)
     {
         return list.empty() ? T(std::invoke(defaultLambda)) : list[0];
     }
@@ -94,7 +93,7 @@ public:
     // The first element for which ifLambda is true; defaultLambda's result, called only then, when none is.
     template <typename T, typename F, typename D>
     requires std::predicate<F&, const T&> && std::invocable<D&>
-    static T FirstOrElse(const std::vector<T>& list, F&& ifLambda, D&& defaultLambda)
+    static T FirstOrElse(const Core::List<T>& list, F&& ifLambda, D&& defaultLambda)
     {
         std::optional<T> found;
         Walk(list,
@@ -112,7 +111,7 @@ public:
 
     // The element at index when 0 <= index < count; the default value otherwise, never an error.
     template <typename T>
-    static T Get(const std::vector<T>& list, int index)
+    static T Get(const Core::List<T>& list, int index)
     {
         return GetOrElse(list, index, [] { return T{}; });
     }
@@ -120,7 +119,7 @@ public:
     // The element at index when 0 <= index < count; otherwise defaultLambda's result.
     template <typename T, typename D>
     requires std::invocable<D&>
-    static T GetOrElse(const std::vector<T>& list, int index, D&& defaultLambda)
+    static T GetOrElse(const Core::List<T>& list, int index, D&& defaultLambda)
     {
         if (index < 0 || static_cast<std::size_t>(index) >= list.size())
         {
@@ -130,32 +129,32 @@ public:
     }
 
     template <typename T>
-    static bool IsEmpty(const std::vector<T>& list)
+    static bool IsEmpty(const Core::List<T>& list)
     {
         return list.empty();
     }
 
     template <typename T>
-    static bool IsNotEmpty(const std::vector<T>& list)
+    static bool IsNotEmpty(const Core::List<T>& list)
     {
         return !list.empty();
     }
 
     template <typename T>
-    static bool IsNullOrEmpty(const std::vector<T>* list)
+    static bool IsNullOrEmpty(const Core::List<T>* list)
     {
         return list == nullptr || list->empty();
     }
 
     template <typename T>
-    static bool IsNotNullAndNotEmpty(const std::vector<T>* list)
+    static bool IsNotNullAndNotEmpty(const Core::List<T>* list)
     {
         return !IsNullOrEmpty(list);
     }
 
 private:
     template <typename T, typename Visit>
-    static void Walk(const std::vector<T>& list, Visit&& visit)
+    static void Walk(const Core::List<T>& list, Visit&& visit)
     {
         Detail::CountCheckedWalk(list, visit, "a list changed while it was being walked");
     }

@@ -273,6 +273,53 @@ TEST(PinGroupTest, APinIsDownWithinTheThresholdOfLyingFlatOrBelowYMinusOne)
     EXPECT_EQ(rig.Manager().Points().CurrentPoints, 10 * down) << "each pin is reported once";
 }
 
+TEST(PinGroupTest, PinsFoundDownAndThenClearedByARemoverStillCountInTheResults)
+{
+    GameplayRig rig(GameplayRig::FinalRoad);
+    rig.Frames(1);
+    std::vector<PinKnockDownResult> reports;
+    rig.Manager().OnPinsKnockDownResolved.AddListener([&reports](PinKnockDownResult result)
+                                                      { reports.push_back(result); });
+    GameObject& groupObject = GameObject::Instantiate(*rig.Templates.Load("PinGroups/Ten").Value(),
+                                                      Vector3(0.0f, 0.0f, 6.0f), IdentityRotation);
+    // A remover of pins, well away from the group, as the shipped chunks have below the road.
+    GameObject::Instantiate(*rig.Templates.Load("Obstacles/RemoverPins").Value(), Vector3(40.0f, -3.0f, 40.0f),
+                            IdentityRotation);
+    rig.Frames(1);
+    PinGroup& group = *groupObject.GetComponent<PinGroup>();
+    const std::vector<WeakRef<Pin>> pins(group.Pins().begin(), group.Pins().end());
+    ASSERT_EQ(pins.size(), 10u);
+    group.OnPinHitByBall(PinHitByBallData{pins[0].Get(), nullptr});
+    // Pins falling off the road: found down below y = -1, then swept into the remover.
+    const auto fall = [&](std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i)
+        {
+            pins[i]->GetTransform().SetPosition(Vector3(20.0f + 0.3f * float(i), -1.5f, 20.0f));
+        }
+        rig.Frames(1);
+    };
+    fall(0, 3);
+    ASSERT_EQ(group.KnockedDownPins().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        pins[i]->GetTransform().SetPosition(Vector3(40.0f, -3.0f, 40.0f));
+    }
+    rig.Frames(3);
+    ASSERT_FALSE(pins[0] || pins[1] || pins[2]) << "the remover destroyed the fallen pins";
+    rig.Frames(30);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Total, 10);
+    EXPECT_EQ(reports[0].KnockedDown, 3) << "the destroyed pins count as they were when they went";
+    EXPECT_EQ(group.KnockedDownCount(), 3);
+
+    fall(3, 10);
+    ASSERT_EQ(reports.size(), 2u) << "the last pin reports at once";
+    EXPECT_EQ(reports[1].Total, 10);
+    EXPECT_EQ(reports[1].KnockedDown, 10);
+    EXPECT_EQ(group.KnockedDownPins().size(), 7u) << "the list holds the pins still there";
+}
+
 TEST(PinGroupTest, AGroupWithoutPinsSaysSoAndCountsNothing)
 {
     GameplayRig rig(GameplayRig::FinalRoad);

@@ -1,5 +1,6 @@
 #include "kit/core/ArrayExtensions.h"
 #include "kit/core/CollectionModifiedError.h"
+#include "kit/core/List.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,11 @@ TEST(ArrayExtensionsTests, CallbackThatResizesAVectorUsedAsAnArrayFailsTheWalk)
         std::vector<int> shrinking{1, 2, 3};
         EXPECT_THROW(c.Walk(shrinking, [&] { shrinking.clear(); }), CollectionModifiedError);
     }
+}
+
+TEST(ArrayExtensionsTests, AListWalkedAsAnArrayShowsAChangeThatKeepsTheCount)
+{
+    List<int> list{1, 2, 3};
+    EXPECT_THROW(ArrayExtensions::ForEach(list, [&](int) { list.RemoveAt(0), list.Add(9); }), CollectionModifiedError);
+    EXPECT_EQ(ArrayExtensions::ToList(list), (std::vector<int>{2, 3, 9}));
 }

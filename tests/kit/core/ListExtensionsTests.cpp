@@ -1,30 +1,29 @@
 #include "kit/core/CollectionModifiedError.h"
 #include "kit/core/ListExtensions.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 using namespace GorvoGameKit::Core;
 using namespace GorvoGameKit::Extensions;
 
 TEST(ListExtensionsTests, WalksReturnNewListsInOrder)
 {
-    const std::vector<int> values{1, 2, 3};
+    const List<int> values{1, 2, 3};
     EXPECT_TRUE(ListExtensions::Filter(values, [](int value) { return value > 5; }).empty());
-    EXPECT_EQ(ListExtensions::Filter(values, [](int value) { return value != 2; }), (std::vector<int>{1, 3}));
-    EXPECT_EQ(ListExtensions::Map(values, [](int value) { return -value; }), (std::vector<int>{-1, -2, -3}));
+    EXPECT_EQ(ListExtensions::Filter(values, [](int value) { return value != 2; }), (List<int>{1, 3}));
+    EXPECT_EQ(ListExtensions::Map(values, [](int value) { return -value; }), (List<int>{-1, -2, -3}));
     EXPECT_EQ(ListExtensions::FlatMap(values, [](int value) { return std::to_string(value); }),
-              (std::vector<std::string>{"1", "2", "3"}));
+              (List<std::string>{"1", "2", "3"}));
 }
 
 TEST(ListExtensionsTests, GetAndGetOrElseStayWithinBounds)
 {
-    const std::vector<int> values{7, 8, 9};
+    const List<int> values{7, 8, 9};
     struct Case
     {
         int Index;
@@ -50,7 +49,7 @@ TEST(ListExtensionsTests, GetAndGetOrElseStayWithinBounds)
 
 TEST(ListExtensionsTests, FirstOrElseCallsOnlyWhatItNeeds)
 {
-    const std::vector<int> values{1, 4, 6};
+    const List<int> values{1, 4, 6};
     int tests = 0;
     int fallbacks = 0;
     const auto even = [&tests](int value)
@@ -68,88 +67,127 @@ TEST(ListExtensionsTests, FirstOrElseCallsOnlyWhatItNeeds)
     EXPECT_EQ(tests, 2);
     EXPECT_EQ(fallbacks, 0);
     EXPECT_EQ(ListExtensions::First(values, [](int value) { return value > 10; }), 0);
-    EXPECT_EQ(ListExtensions::First(std::vector<int>{}), 0);
-    EXPECT_EQ(ListExtensions::FirstOrElse(std::vector<int>{}, fallback), -1);
+    EXPECT_EQ(ListExtensions::First(List<int>{}), 0);
+    EXPECT_EQ(ListExtensions::FirstOrElse(List<int>{}, fallback), -1);
     EXPECT_EQ(fallbacks, 1);
 }
 
-TEST(ListExtensionsTests, CallbackThatResizesTheListFailsTheWalk)
+TEST(ListExtensionsTests, AnyChangeOfTheListByACallbackFailsTheWalk)
 {
     struct Case
     {
         const char* Name;
-        std::function<void(std::vector<int>&, const std::function<void()>&)> Walk;
+        std::function<void(List<int>&, const std::function<void()>&)> Walk;
     };
     // name, a walk whose callback runs the given change on the list
     const Case cases[] = {
         {"Filter",
-         [](std::vector<int>& l, const std::function<void()>& change)
+         [](List<int>& l, const std::function<void()>& change)
          {
              ListExtensions::Filter(l, [&](int) { return change(), true; });
          }},
         {"Map",
-         [](std::vector<int>& l, const std::function<void()>& change)
+         [](List<int>& l, const std::function<void()>& change)
          {
              ListExtensions::Map(l, [&](int value) { return change(), value; });
          }},
         {"FlatMap",
-         [](std::vector<int>& l, const std::function<void()>& change)
+         [](List<int>& l, const std::function<void()>& change)
          {
              ListExtensions::FlatMap(l, [&](int value) { return change(), std::to_string(value); });
          }},
         {"First(ifLambda)",
-         [](std::vector<int>& l, const std::function<void()>& change)
+         [](List<int>& l, const std::function<void()>& change)
          {
              ListExtensions::First(l, [&](int) { return change(), false; });
          }},
         {"FirstOrElse(ifLambda, defaultLambda)",
-         [](std::vector<int>& l, const std::function<void()>& change)
+         [](List<int>& l, const std::function<void()>& change)
          {
              ListExtensions::FirstOrElse(
                  l, [&](int) { return change(), true; }, [] { return 0; });
          }},
     };
+    // name, a change; the ones that keep the count fail the walk as well
+    const struct
+    {
+        const char* Name;
+        std::function<void(List<int>&)> Change;
+    } changes[] = {
+        {"add",
+         [](List<int>& l)
+         {
+             l.Add(9);
+         }},
+        {"remove",
+         [](List<int>& l)
+         {
+             l.RemoveAt(l.size() - 1);
+         }},
+        {"add and remove",
+         [](List<int>& l)
+         {
+             l.Add(9), l.RemoveAt(0);
+         }},
+        {"remove and add",
+         [](List<int>& l)
+         {
+             l.Remove(2), l.Add(2);
+         }},
+        {"set",
+         [](List<int>& l)
+         {
+             l.Set(0, 7);
+         }},
+        {"insert",
+         [](List<int>& l)
+         {
+             l.Insert(0, 7);
+         }},
+        {"clear",
+         [](List<int>& l)
+         {
+             l.Clear();
+         }},
+    };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.Name);
-        std::vector<int> list{1, 2, 3};
-        int changes = 0;
-        EXPECT_THROW(c.Walk(list,
-                            [&]
-                            {
-                                ++changes;
-                                list.push_back(9);
-                            }),
-                     CollectionModifiedError);
-        EXPECT_EQ(changes, 1);
-
-        std::vector<int> shrinking{1, 2, 3};
-        EXPECT_THROW(c.Walk(shrinking, [&] { shrinking.pop_back(); }), CollectionModifiedError);
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE(fmt::format("{}, {}", c.Name, change.Name));
+            List<int> list{1, 2, 3};
+            int calls = 0;
+            EXPECT_THROW(c.Walk(list,
+                                [&]
+                                {
+                                    ++calls;
+                                    change.Change(list);
+                                }),
+                         CollectionModifiedError);
+            EXPECT_EQ(calls, 1) << "the walk stops after the callback that changed the list";
+        }
     }
 }
 
-TEST(ListExtensionsTests, AddAndRemoveInOneCallbackKeepTheCountAndTheWalkGoesOnOverTheNewList)
+TEST(ListExtensionsTests, ReadingTheListOrReservingRoomIsNoChange)
 {
-    // A std::vector keeps no record of its changes: only the count tells, so this is the documented blind spot.
-    std::vector<int> list{1, 2, 3};
-    bool changed = false;
-    const std::vector<int> mapped = ListExtensions::Map(list,
-                                                        [&](int value)
-                                                        {
-                                                            if (!std::exchange(changed, true))
-                                                            {
-                                                                list.erase(list.begin());
-                                                                list.push_back(9);
-                                                            }
-                                                            return value;
-                                                        });
-    EXPECT_EQ(mapped, (std::vector<int>{1, 3, 9}));
+    List<int> list{1, 2, 3};
+    int sum = 0;
+    const List<int> mapped = ListExtensions::Map(list,
+                                                 [&](int value)
+                                                 {
+                                                     sum += list[0] + static_cast<int>(list.size());
+                                                     list.Reserve(64);
+                                                     return value * 2;
+                                                 });
+    EXPECT_EQ(mapped, (List<int>{2, 4, 6}));
+    EXPECT_EQ(sum, 12);
 }
 
 TEST(ListExtensionsTests, EmptinessOfPresentAndAbsentLists)
 {
-    const std::vector<int> empty;
-    const std::vector<int> filled{1};
+    const List<int> empty;
+    const List<int> filled{1};
     EXPECT_TRUE(ListExtensions::IsNullOrEmpty<int>(nullptr));
     EXPECT_TRUE(ListExtensions::IsNullOrEmpty(&empty));
     EXPECT_FALSE(ListExtensions::IsNotNullAndNotEmpty<int>(nullptr));
