@@ -142,6 +142,12 @@ Result<std::string> ReadFile(const fs::path& file, std::string_view path)
     {
         return Result<std::string>::Failure(fmt::format("Resource \"{}\" is not a file", path));
     }
+    if (const std::uintmax_t size = fs::file_size(file, error); !error && size > Resources::MaxFileBytes)
+    {
+        return Result<std::string>::Failure(fmt::format("Resource \"{}\" is {} bytes, more than the {} a content file "
+                                                        "may hold",
+                                                        path, size, Resources::MaxFileBytes));
+    }
     std::ifstream stream(file, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ class Resources
 public:
     // Readers walk documents recursively, so nesting is bounded well above what any content needs.
     static constexpr int MaxJsonDepth = 1024;
+    // The largest content file read, 4 MB (the shipped ones are below 100 KB); a larger one is refused before any of
+    // it is read, so a stray huge file costs neither the time nor the memory to take it in.
+    static constexpr std::uintmax_t MaxFileBytes = 4 * 1024 * 1024;
 
     static void SetRoot(const std::filesystem::path& root);
     static const std::filesystem::path& Root();

@@ -10,9 +10,8 @@
 
 Result<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& dataFolder)
 {
-    const std::filesystem::path file = dataFolder / FileName;
     // Close-on-exec: a program the game starts must not keep the folder locked after the game has gone.
-    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int descriptor = ::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
     {
         return Result<DataFolderLock>::Failure(fmt::format("Cannot lock the data folder {}: {}", dataFolder.string(),

@@ -4,15 +4,14 @@
 
 #include <filesystem>
 
-// Keeps one game at a time on a data folder: an exclusive lock on the folder's lock file, held for the life of the
-// object (the process's, in the app) and let go by the system when the process dies, however it dies.
+// Keeps one game at a time on a data folder: an exclusive lock (flock) on the folder itself, held for the life of the
+// object (the process's, in the app) and let go by the system when the process dies, however it dies. Locking the
+// folder rather than a file in it leaves nothing behind, also when the disk is full.
 class DataFolderLock
 {
 public:
-    static constexpr const char* FileName = "pinroll.lock";
-
-    // Takes the lock of dataFolder/pinroll.lock without waiting, making the file when missing. Fails, with one line
-    // for the user, when another process holds it or the file cannot be made.
+    // Takes the folder's lock without waiting. Fails, with one line for the user, when another process holds it or
+    // the folder cannot be opened.
     static Result<DataFolderLock> Acquire(const std::filesystem::path& dataFolder);
 
     DataFolderLock(DataFolderLock&& other) noexcept : _descriptor(other._descriptor) { other._descriptor = -1; }

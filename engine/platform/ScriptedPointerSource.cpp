@@ -1,10 +1,12 @@
 #include "engine/platform/ScriptedPointerSource.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FloatChars.h"
 #include "engine/core/Screen.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -15,7 +17,7 @@ template <typename T>
 bool ReadNumber(std::string_view text, T& out)
 {
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    const auto [stop, error] = FloatChars::FromChars(text.data(), end, out);
     return error == std::errc() && stop == end && std::isfinite(out);
 }
 } // namespace
@@ -87,7 +89,8 @@ PointerState ScriptedPointerSource::Poll()
     // The pointer rests in the frame it goes down and moves in every later frame it is held.
     if (_state.IsHeld && !_state.WentDown)
     {
-        _state.Position.x += _deltaX;
+        // A finger stays on the screen, whatever the script asks.
+        _state.Position.x = std::clamp(_state.Position.x + _deltaX, 0.0f, static_cast<float>(Screen::Width()));
     }
     return _state;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 // A pointer played from a script, for headless runs: at given game seconds the pointer goes down, changes the speed
-// at which it moves sideways, or goes up. It starts in the middle of the screen.
+// at which it moves sideways, or goes up. It starts in the middle of the screen and never leaves it.
 class ScriptedPointerSource final : public PointerSource
 {
 public:

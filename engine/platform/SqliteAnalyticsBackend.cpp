@@ -37,11 +37,11 @@ constexpr SqliteFile::Layout QueueLayout{
                  " BEGIN DELETE FROM events WHERE id <= NEW.id - 10000; END;",
 };
 
-// Below this much free room on the disk the queue stops growing: each new event first drops the oldest ones and
-// hands their pages back, so that the saved progress always finds room.
+// Below this much free room on the disk the queue gives way to the saved progress: it drops the older half of its
+// events, hands their pages back to the disk, and queues nothing more until there is room again.
 constexpr std::uintmax_t StoreReserveBytes = 256 * 1024;
-constexpr const char* MakeRoomSql = "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT 100);"
-                                    "PRAGMA incremental_vacuum;";
+constexpr const char* MakeRoomSql =
+    "DELETE FROM events WHERE id <= (SELECT (min(id) + max(id)) / 2 FROM events); PRAGMA incremental_vacuum;";
 
 using Json = nlohmann::json;
 
@@ -189,29 +189,24 @@ void SqliteAnalyticsBackend::Insert(const std::string& name, const std::string* 
     sqlite3* database = _file->Database();
     std::error_code spaceError;
     const std::filesystem::space_info space = std::filesystem::space(_file->Path().parent_path(), spaceError);
-    const bool shortOfRoom = !spaceError && space.available < StoreReserveBytes;
-    int code = SQLITE_OK;
-    if (shortOfRoom)
+    if (!spaceError && space.available < StoreReserveBytes)
     {
-        if (!_reportedShortOfRoom)
+        if (!_givingWay)
         {
-            Log::Error("The disk of {} is nearly full: the analytics queue drops its oldest events to leave the room "
-                       "to the saved progress",
+            Log::Error("The disk of {} is nearly full: the analytics queue drops its older events and queues no more "
+                       "until there is room, to leave it to the saved progress",
                        _file->Path().string());
-            _reportedShortOfRoom = true;
+            _givingWay = true;
+            // The log of the dropping is cut back at once, with the file's freed pages.
+            sqlite3_exec(database, MakeRoomSql, nullptr, nullptr, nullptr);
+            _file->RequestCheckpoint(true);
         }
-        code = sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (code == SQLITE_OK)
-        {
-            code = sqlite3_exec(database, MakeRoomSql, nullptr, nullptr, nullptr);
-        }
+        return;
     }
+    _givingWay = false;
     const std::string time = UtcTimestamp();
     // SQLITE_STATIC is safe: the bindings are cleared before these strings go away.
-    if (code == SQLITE_OK)
-    {
-        code = sqlite3_bind_text(_insert, 1, time.data(), static_cast<int>(time.size()), SQLITE_STATIC);
-    }
+    int code = sqlite3_bind_text(_insert, 1, time.data(), static_cast<int>(time.size()), SQLITE_STATIC);
     if (code == SQLITE_OK)
     {
         code = sqlite3_bind_text(_insert, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
@@ -230,26 +225,10 @@ void SqliteAnalyticsBackend::Insert(const std::string& name, const std::string* 
     }
     sqlite3_reset(_insert);
     sqlite3_clear_bindings(_insert);
-    if (code == SQLITE_OK && sqlite3_get_autocommit(database) == 0)
-    {
-        code = sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    if (code == SQLITE_OK)
-    {
-        _reportedFull = false;
-        return;
-    }
-    // A full disk drops the event; saying so once per stretch of failures is enough.
-    const bool full = (code & 0xff) == SQLITE_FULL;
-    if (!full || !_reportedFull)
+    if (code != SQLITE_OK)
     {
         Log::Error("Could not queue the analytics event {} in {}: {}", name, _file->Path().string(),
                    _file->LastError());
-    }
-    _reportedFull = full;
-    if (sqlite3_get_autocommit(database) == 0)
-    {
-        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 }
 

@@ -17,8 +17,8 @@ struct sqlite3_stmt;
 // The analytics backend on the desktop: nothing is uploaded; every event is queued as one row (UTC time, name,
 // parameters as JSON text) in the SQLite file analytics.db in the data folder, committed before LogEvent returns.
 // The queue keeps the newest 10,000 events: each event beyond that drops the oldest. When the disk runs short of room
-// the queue gives way to the saved progress: it drops its oldest events instead of growing, and an event that finds
-// no room is dropped. `pinroll analytics` lists the queue through ListEvents.
+// the queue gives way to the saved progress: it drops its older events and queues no new ones until there is room
+// again. `pinroll analytics` lists the queue through ListEvents.
 class SqliteAnalyticsBackend final : public AnalyticsBackendSdk
 {
 public:
@@ -72,6 +72,6 @@ private:
     CheckOutcome _checkOutcome;
     AnalyticsApp _app{"default"};
     sqlite3_stmt* _insert = nullptr;
-    bool _reportedShortOfRoom = false;
-    bool _reportedFull = false;
+    // Set while the disk is short of room and the queue has made way (reported once per stretch).
+    bool _givingWay = false;
 };

@@ -18,7 +18,9 @@ public:
     SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
 
     // Asks for a checkpoint and returns at once; requests made while one runs are served by one more checkpoint.
-    void Request();
+    // truncateLog also cuts the log to nothing, waiting for the writer to pause: for when the disk runs short of room
+    // and the writer has stopped writing.
+    void Request(bool truncateLog = false);
 
 private:
     void Run();
@@ -27,6 +29,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     bool _requested = false;
+    bool _truncate = false;
     bool _stopping = false;
     std::thread _thread;
 };

@@ -27,12 +27,15 @@ constexpr const char* SideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 #ifdef PINROLL_WEB
 constexpr bool UsesWriteAheadLog = false;
 constexpr const char* JournalSql = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;";
+constexpr const char* ClosingSql = "";
 #else
 constexpr bool UsesWriteAheadLog = true;
-// synchronous=NORMAL: a commit appends to the log without a sync; only checkpoints sync. The log is folded back in
-// once it holds this many pages, and cut back to this many bytes, so that it never takes much of the disk.
-constexpr const char* JournalSql =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=65536;";
+// The game's connection commits by appending to the log and never syncs (at NORMAL, SQLite would still sync the log's
+// header each time the log starts afresh); the checkpoint thread's connection syncs the log before it folds it in
+// and the file after, as NORMAL does, and so does the game's connection when it closes. The log is cut back to this
+// many bytes whenever it starts afresh, so that it never takes much of the disk.
+constexpr const char* JournalSql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; PRAGMA journal_size_limit=65536;";
+constexpr const char* ClosingSql = "PRAGMA synchronous=NORMAL;";
 #endif
 constexpr int CheckpointPages = 16;
 // SQLite's Unix layer refuses longer paths; its side files and a new file's temporary name add to the file's own.
@@ -248,12 +251,18 @@ std::optional<std::string> CreateWhole(const std::filesystem::path& path, const 
     {
         failure = sqlite3_errmsg(database);
     }
-    // Closing folds the log into the file.
+    // Closing folds the log into the file, and syncs it.
+    sqlite3_exec(database, ClosingSql, nullptr, nullptr, nullptr);
     if (sqlite3_close(database) != SQLITE_OK && !failure)
     {
         failure = "it could not be closed";
     }
+#ifdef PINROLL_WEB
+    // The browser's file systems have no hard links; no other process shares a page's files.
+    if (!failure && ::rename(made.c_str(), path.c_str()) != 0)
+#else
     if (!failure && ::link(made.c_str(), path.c_str()) != 0 && errno != EEXIST)
+#endif
     {
         failure = std::generic_category().message(errno);
     }
@@ -307,6 +316,8 @@ std::error_code MoveAside(const std::filesystem::path& file, const std::filesyst
     }
     return error;
 }
+
+void (*CommitListener)() = nullptr;
 } // namespace
 
 OpenResult SqliteFile::Open(const std::filesystem::path& dataFolder, const Layout& layout)
@@ -441,8 +452,13 @@ OpenResult SqliteFile::Inspect(const std::filesystem::path& dataFolder, const La
 
 SqliteFile::~SqliteFile()
 {
-    // The checkpoints' connection closes first, so that closing this one folds what is left and removes the log.
+    // The checkpoints' connection closes first, so that closing this one folds what is left and removes the log,
+    // with the syncs that folding takes.
     _checkpointer.reset();
+    if (_database != nullptr)
+    {
+        sqlite3_exec(_database, ClosingSql, nullptr, nullptr, nullptr);
+    }
     sqlite3_close(_database);
     if (!_copyFolder.empty())
     {
@@ -456,11 +472,11 @@ const char* SqliteFile::LastError() const
     return sqlite3_errmsg(_database);
 }
 
-void SqliteFile::RequestCheckpoint()
+void SqliteFile::RequestCheckpoint(bool truncateLog)
 {
     if (_checkpointer)
     {
-        _checkpointer->Request();
+        _checkpointer->Request(truncateLog);
     }
 }
 
@@ -494,7 +510,7 @@ std::optional<SqliteFile::Failure> SqliteFile::CheckFiles(const std::filesystem:
 {
     if (std::filesystem::absolute(path).string().size() > MaxPathLength)
     {
-        return Failure{fmt::format("has a path of {} characters; SQLite takes at most {}",
+        return Failure{fmt::format("its path has {} characters, and SQLite takes paths of at most {}",
                                    std::filesystem::absolute(path).string().size(), MaxPathLength),
                        false};
     }
@@ -718,6 +734,17 @@ std::optional<std::string> SqliteFile::Configure()
         // In place of SQLite's own checkpoints, which would sync on the committing thread.
         sqlite3_wal_hook(_database, &SqliteFile::OnCommit, this);
     }
+    if (CommitListener)
+    {
+        sqlite3_commit_hook(
+            _database,
+            [](void*)
+            {
+                CommitListener();
+                return 0;
+            },
+            nullptr);
+    }
     return std::nullopt;
 }
 
@@ -728,6 +755,11 @@ int SqliteFile::OnCommit(void* self, sqlite3* /*database*/, const char* /*name*/
         static_cast<SqliteFile*>(self)->RequestCheckpoint();
     }
     return SQLITE_OK;
+}
+
+void SqliteFile::SetCommitListener(void (*listener)())
+{
+    CommitListener = listener;
 }
 
 SqliteFile::Failure SqliteFile::FailureOf(int code) const

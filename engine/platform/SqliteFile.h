@@ -69,8 +69,13 @@ public:
     const std::filesystem::path& Path() const { return _path; }
     // The connection's latest error, for log lines.
     const char* LastError() const;
-    // Has the write-ahead log folded into the file and synced soon, off the caller's thread.
-    void RequestCheckpoint();
+    // Has the write-ahead log folded into the file and synced soon, off the caller's thread; truncateLog also cuts
+    // the log back to nothing, once the caller pauses its writes.
+    void RequestCheckpoint(bool truncateLog = false);
+    // Called whenever a transaction of a file opened after this call commits, from inside SQLite, before the commit
+    // is written: what copies the data folder elsewhere (the browser's IndexedDB) must do so once the caller's
+    // statement has returned. Null for none.
+    static void SetCommitListener(void (*listener)());
 
     // Runs the query and hands each row to onRow; the connection's error when the query fails.
     std::optional<std::string> ForEachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) const;

@@ -4,6 +4,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/TemplateLibrary.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/RectLayout.h"
 #include "game/level/FinalChunk.h"
 #include "game/level/Floor.h"
 #include "game/scene/GameContent.h"
@@ -173,6 +174,67 @@ std::optional<std::string> CheckFinalVolumes(const std::string& path, const Temp
     }
     return std::nullopt;
 }
+// Placements beyond these make a level impossible to finish (a meter tile scaled to 1e38 covers the screen, and
+// positions that far off lose every bit of precision the physics and the hit tests need), yet are finite numbers
+// that the file format lets through.
+constexpr float MaxPlacement = 100000.0f; // positions and sizes, in world units or reference pixels
+constexpr float MaxScale = 1000.0f;
+
+bool WithinBound(const Vector3& value, float bound)
+{
+    return std::abs(value.x) <= bound && std::abs(value.y) <= bound && std::abs(value.z) <= bound;
+}
+
+bool WithinBound(const Vector2& value, float bound)
+{
+    return std::abs(value.x) <= bound && std::abs(value.y) <= bound;
+}
+
+std::optional<std::string> CheckPlacements(const std::string& path, const Template& checked)
+{
+    struct Pending
+    {
+        const Transform* Object;
+        std::string Pointer;
+    };
+    std::vector<Pending> pending{{&checked.Root().GetTransform(), ""}};
+    while (!pending.empty())
+    {
+        const Pending next = std::move(pending.back());
+        pending.pop_back();
+        const Transform& transform = *next.Object;
+        const RectLayout* rect = transform.GetGameObject().GetComponent<RectLayout>();
+        const char* wrong = nullptr;
+        if (!WithinBound(transform.LocalPosition(), MaxPlacement))
+        {
+            wrong = "its position";
+        }
+        else if (!WithinBound(transform.LocalScale(), MaxScale))
+        {
+            wrong = "its scale";
+        }
+        else if (rect && (!WithinBound(rect->AnchoredPosition, MaxPlacement) ||
+                          !WithinBound(rect->SizeDelta, MaxPlacement) || !WithinBound(rect->AnchorMin, MaxScale) ||
+                          !WithinBound(rect->AnchorMax, MaxScale) || !WithinBound(rect->Pivot, MaxScale)))
+        {
+            wrong = "its RectLayout";
+        }
+        if (wrong)
+        {
+            return FieldContext{GameContent::FileOf(path)}.Fail(
+                next.Pointer.empty() ? "/" : next.Pointer,
+                fmt::format("the object \"{}\": {} is out of bounds; expected positions and sizes within {} and "
+                            "scales and anchors within {}, or the level cannot be finished",
+                            transform.GetGameObject().Name(), wrong, MaxPlacement, MaxScale));
+        }
+        const std::vector<Transform*>& children = transform.Children();
+        for (std::size_t i = 0; i < children.size(); ++i)
+        {
+            pending.push_back({children[i], fmt::format("{}/children/{}", next.Pointer, i)});
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
 std::vector<std::string> ContentValidator::Validate(const fs::path& contentFolder)
@@ -228,6 +290,7 @@ std::vector<std::string> ContentValidator::Validate(const fs::path& contentFolde
             {
                 report(CheckCentred(path, *chunk.Value()));
                 report(CheckFinalVolumes(path, *chunk.Value()));
+                report(CheckPlacements(path, *chunk.Value()));
             }
         }
         else if (!isSpecial(path))
@@ -237,12 +300,22 @@ std::vector<std::string> ContentValidator::Validate(const fs::path& contentFolde
             if (loaded)
             {
                 report(CheckFinalVolumes(path, *loaded.Value()));
+                report(CheckPlacements(path, *loaded.Value()));
             }
         }
     }
     report(content.LoadBallRig());
     report(content.LoadCameraRig());
     report(content.LoadScreens());
+    for (const auto& [path, loaded] : {std::pair{GameContent::BallRigPath, content.BallRig()},
+                                       std::pair{GameContent::CameraRigPath, content.CameraRig()},
+                                       std::pair{GameContent::ScreensPath, content.Screens()}})
+    {
+        if (loaded)
+        {
+            report(CheckPlacements(path, *loaded));
+        }
+    }
     if (!content.Screens() && !Resources::Resolve(GameContent::ScreensPath))
     {
         report(fmt::format("{}: /: the file is missing; expected the screens, a template with a UI at its root",
