@@ -3,6 +3,7 @@
 #include "engine/core/LiveObject.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,16 @@ public:
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
+    // The per-frame hooks a kind defines: the frame loop walks only the components that have each one.
+    enum Hook : std::uint8_t
+    {
+        UpdateHook = 1,
+        FixedUpdateHook = 2,
+        LateUpdateHook = 4
+    };
+    // Every hook, unless the kind says otherwise (ComponentOf works it out from the kind's own declarations).
+    virtual std::uint8_t DefinedHooks() const { return UpdateHook | FixedUpdateHook | LateUpdateHook; }
+
     // Runs a coroutine on the scaled game clock; it runs at once up to its first wait and ends with this component.
     RoutineHandle StartRoutine(Routine routine);
     // Waits that many game seconds, then calls the action.
@@ -60,6 +71,8 @@ private:
     friend class Engine;
 
     GameObject* _gameObject = nullptr;
+    // Place in the running scene's creation order.
+    std::uint64_t _creationIndex = 0;
     bool _awoken = false;
     bool _enabledNotified = false;
     bool _started = false;

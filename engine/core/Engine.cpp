@@ -95,7 +95,7 @@ void Engine::LoadScene(SceneDefinition definition)
     _definition = std::move(definition);
     // The physics world goes first: it lets go of every body and collider in one pass, where objects destroyed one
     // by one would each leave it on their own (a scan of its lists and pair cache each).
-    _scene->SetPhysics(nullptr);
+    _scene->ReplacePhysicsForLoad();
     _scene->DestroyAllButSurvivors();
     BuildScene();
 }
@@ -178,17 +178,12 @@ void Engine::Frame(double realDeltaSeconds)
     _runningContinuations.swap(_continuations);
 
     Input::SetFrameState(_pointerSource ? _pointerSource->Poll() : PointerState{});
+    _work = {};
     StartComponents();
     RunFixedSteps();
-    for (std::size_t i = 0, count = _scene->_components.size(); i < count; ++i)
-    {
-        RunHook(*_scene->_components[i], &Component::Update);
-    }
+    RunHooks(_scene->_updaters, &Component::Update);
     RunRoutines();
-    for (std::size_t i = 0, count = _scene->_components.size(); i < count; ++i)
-    {
-        RunHook(*_scene->_components[i], &Component::LateUpdate);
-    }
+    RunHooks(_scene->_lateUpdaters, &Component::LateUpdate);
     if (_render)
     {
         _render();
@@ -196,26 +191,38 @@ void Engine::Frame(double realDeltaSeconds)
     EndFrame();
 }
 
-void Engine::RunHook(Component& component, void (Component::*hook)())
+void Engine::RunHooks(const std::vector<Component*>& components, void (Component::*hook)())
 {
-    if (component._started && component.IsActiveAndEnabled())
+    // Components added meanwhile have not started: the walk ends where the list ended when it began.
+    const std::size_t count = components.size();
+    _work.HooksVisited += static_cast<int>(count);
+    for (std::size_t i = 0; i < count; ++i)
     {
-        (component.*hook)();
+        Component& component = *components[i];
+        if (component._started && component.IsActiveAndEnabled())
+        {
+            (component.*hook)();
+        }
     }
 }
 
 void Engine::StartComponents()
 {
-    // Components created by a Start are started in the same pass.
-    for (std::size_t i = 0; i < _scene->_components.size(); ++i)
+    std::vector<Component*>& pending = _scene->_toStart;
+    std::sort(pending.begin(), pending.end(),
+              [](const Component* a, const Component* b) { return a->_creationIndex < b->_creationIndex; });
+    // Components enabled by a Start are started in the same pass.
+    for (std::size_t i = 0; i < pending.size(); ++i)
     {
-        Component& component = *_scene->_components[i];
+        Component& component = *pending[i];
+        ++_work.HooksVisited;
         if (!component._started && component.IsActiveAndEnabled())
         {
             component._started = true;
             component.Start();
         }
     }
+    pending.clear();
 }
 
 void Engine::RunFixedSteps()
@@ -229,10 +236,7 @@ void Engine::RunFixedSteps()
     while (_fixedAccumulator + TimeTolerance >= step)
     {
         _inFixedStep = true;
-        for (std::size_t i = 0, count = _scene->_components.size(); i < count; ++i)
-        {
-            RunHook(*_scene->_components[i], &Component::FixedUpdate);
-        }
+        RunHooks(_scene->_fixedUpdaters, &Component::FixedUpdate);
         if (FixedStepSystem* physics = _scene->Physics())
         {
             physics->FixedStep(static_cast<float>(step));
@@ -396,7 +400,7 @@ void Engine::EndFrame()
     if (_reloadRequested)
     {
         _reloadRequested = false;
-        _scene->SetPhysics(nullptr);
+        _scene->ReplacePhysicsForLoad();
         _scene->DestroyAllButSurvivors();
         BuildScene();
         // Copies that destroyed themselves while the new scene woke (duplicate singletons) go now.

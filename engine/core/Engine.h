@@ -83,6 +83,14 @@ public:
     float TimeScale() const { return static_cast<float>(_timeScale); }
     float MaximumDeltaTime() const { return static_cast<float>(_maximumDeltaTime); }
     std::int64_t FrameCount() const { return _frameCount; }
+
+    // What the latest frame's component walks looked at: every entry of the hook lists walked (Start, FixedUpdate
+    // per step, Update, LateUpdate), whether or not it ran.
+    struct FrameWork
+    {
+        int HooksVisited = 0;
+    };
+    const FrameWork& LastFrameWork() const { return _work; }
     bool InFixedStep() const { return _inFixedStep; }
     void SetTimeScale(float scale);
     void SetFixedDeltaTime(float seconds);
@@ -120,7 +128,7 @@ private:
     void BuildScene();
     RoutineEntry* FindRoutine(std::uint64_t id);
     void OnComponentDestroyed(Component& component);
-    static void RunHook(Component& component, void (Component::*hook)());
+    void RunHooks(const std::vector<Component*>& components, void (Component::*hook)());
 
     std::unique_ptr<Scene> _scene;
     SceneDefinition _definition;
@@ -140,6 +148,7 @@ private:
     double _fixedAccumulator = 0.0;
     std::int64_t _frameCount = 0;
     bool _inFixedStep = false;
+    FrameWork _work;
 
     std::uint64_t _nextRoutineId = 1;
     std::vector<RoutineEntry> _routines;

@@ -12,7 +12,10 @@ Scene::~Scene()
 {
     // Bodies of the physics world may point into objects: the world goes first.
     _physics.reset();
-    _components.clear();
+    _updaters.clear();
+    _fixedUpdaters.clear();
+    _lateUpdaters.clear();
+    _toStart.clear();
     _roots.clear();
     _objects.clear();
 }
@@ -61,7 +64,20 @@ void Scene::OnComponentAdded(Component& component)
     {
         return;
     }
-    _components.push_back(&component);
+    component._creationIndex = ++_createdComponents;
+    const std::uint8_t hooks = component.DefinedHooks();
+    if (hooks & Component::UpdateHook)
+    {
+        _updaters.push_back(&component);
+    }
+    if (hooks & Component::FixedUpdateHook)
+    {
+        _fixedUpdaters.push_back(&component);
+    }
+    if (hooks & Component::LateUpdateHook)
+    {
+        _lateUpdaters.push_back(&component);
+    }
     if (_deferDepth == 0 && component._gameObject->_activeInHierarchy)
     {
         Wake(component);
@@ -121,6 +137,10 @@ void Scene::Wake(Component& component)
     if (object._activeInHierarchy && !component._enabledNotified && !component._markedForDestroy)
     {
         component._enabledNotified = true;
+        if (!component._started && IsLive())
+        {
+            _toStart.push_back(&component);
+        }
         component.OnEnable();
     }
 }
@@ -269,8 +289,14 @@ bool Scene::DestroyMarked()
             }
         }
     }
-    std::erase_if(_components, [](const Component* component)
-                  { return component->_destroyed || component->_gameObject->_destroyed; });
+    const auto gone = [](const Component* component)
+    {
+        return component->_destroyed || component->_gameObject->_destroyed;
+    };
+    for (std::vector<Component*>* list : {&_updaters, &_fixedUpdaters, &_lateUpdaters, &_toStart})
+    {
+        std::erase_if(*list, gone);
+    }
     for (Component* component : components)
     {
         if (!component->_gameObject->_destroyed)

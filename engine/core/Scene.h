@@ -3,6 +3,7 @@
 #include "engine/core/FixedStepSystem.h"
 #include "engine/core/GameObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,14 @@ public:
     // The physics world of this scene, made on first use by the physics layer; null when the scene has none.
     FixedStepSystem* Physics() const { return _physics.get(); }
     void SetPhysics(std::unique_ptr<FixedStepSystem> physics) { _physics = std::move(physics); }
+    // A scene load: the system is replaced by its successor, which keeps only what survives the load.
+    void ReplacePhysicsForLoad()
+    {
+        if (_physics)
+        {
+            _physics = _physics->ForSceneLoad();
+        }
+    }
 
     // A copy of source (an object of an inert scene) with all its descendants, placed under parent. The whole tree
     // is made before any copied component wakes.
@@ -78,7 +87,13 @@ private:
     int _deferDepth = 0;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
-    std::vector<Component*> _components;
+    std::uint64_t _createdComponents = 0;
+    // The components of each per-frame hook, in creation order: the kinds that define it, active or not.
+    std::vector<Component*> _updaters;
+    std::vector<Component*> _fixedUpdaters;
+    std::vector<Component*> _lateUpdaters;
+    // Components enabled since the frame's Start pass that have not started yet.
+    std::vector<Component*> _toStart;
     std::vector<GameObject*> _markedObjects;
     std::vector<Component*> _markedComponents;
     std::unique_ptr<FixedStepSystem> _physics;

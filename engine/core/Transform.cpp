@@ -21,7 +21,17 @@ Vector3 Transform::Position() const
 
 Quaternion Transform::Rotation() const
 {
-    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+    if (!_parent)
+    {
+        return _localRotation;
+    }
+    const std::uint64_t stamp = WorldChangeStamp();
+    if (_world.RotationStamp != stamp)
+    {
+        _world.Rotation = _parent->Rotation() * _localRotation;
+        _world.RotationStamp = stamp;
+    }
+    return _world.Rotation;
 }
 
 Vector3 Transform::LossyScale() const
@@ -48,11 +58,28 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
     SetRotation(rotation);
 }
 
-Matrix4 Transform::LocalToWorldMatrix() const
+const Matrix4& Transform::LocalToWorldMatrix() const
 {
-    Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation);
-    local = glm::scale(local, _localScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+    const std::uint64_t stamp = WorldChangeStamp();
+    if (_world.MatrixStamp != stamp)
+    {
+        Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation);
+        local = glm::scale(local, _localScale);
+        _world.LocalToWorld = _parent ? _parent->LocalToWorldMatrix() * local : local;
+        _world.MatrixStamp = stamp;
+    }
+    return _world.LocalToWorld;
+}
+
+const Matrix4& Transform::WorldToLocalMatrix() const
+{
+    const Matrix4& localToWorld = LocalToWorldMatrix();
+    if (_world.InverseStamp != _world.MatrixStamp)
+    {
+        _world.WorldToLocal = glm::inverse(localToWorld);
+        _world.InverseStamp = _world.MatrixStamp;
+    }
+    return _world.WorldToLocal;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& localPoint) const
@@ -62,7 +89,7 @@ Vector3 Transform::TransformPoint(const Vector3& localPoint) const
 
 Vector3 Transform::InverseTransformPoint(const Vector3& worldPoint) const
 {
-    return Vector3(glm::inverse(LocalToWorldMatrix()) * Vector4(worldPoint, 1.0f));
+    return Vector3(WorldToLocalMatrix() * Vector4(worldPoint, 1.0f));
 }
 
 Vector3 Transform::TransformDirection(const Vector3& localDirection) const

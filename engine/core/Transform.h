@@ -10,8 +10,9 @@
 class GameObject;
 
 // Placement of a GameObject: local position, rotation and scale relative to the parent, and the ordered children.
-// World values are derived from the parent chain on every read, so they are never stale. Weak references to a
-// Transform read as absent once its object is destroyed.
+// World values are derived from the parent chain and kept until the chain's change stamp moves on, so they are never
+// stale and a transform that stays put costs a walk up its parents per read. Weak references to a Transform read as
+// absent once its object is destroyed.
 class Transform : public LiveObject
 {
 public:
@@ -48,7 +49,9 @@ public:
     void SetRotation(const Quaternion& rotation);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
-    Matrix4 LocalToWorldMatrix() const;
+    // The reference stays valid until this transform or an ancestor changes.
+    const Matrix4& LocalToWorldMatrix() const;
+    const Matrix4& WorldToLocalMatrix() const;
     // Differs from a value read earlier when the world placement may have changed since: a local value of this
     // transform or of an ancestor was set, or one of them got a new parent. Cheaper than LocalToWorldMatrix, so that a
     // follower reads the matrix again only when this changes.
@@ -92,6 +95,18 @@ private:
     // chain's highest stamp.
     void Touch() { _changeStamp = ++_lastChangeStamp; }
 
+    // The world values below hold for the chain stamp beside each; 0 is never a chain stamp of a live transform, since
+    // construction touches it.
+    struct WorldCache
+    {
+        Matrix4 LocalToWorld{1.0f};
+        Matrix4 WorldToLocal{1.0f};
+        Quaternion Rotation = IdentityRotation;
+        std::uint64_t MatrixStamp = 0;
+        std::uint64_t InverseStamp = 0;
+        std::uint64_t RotationStamp = 0;
+    };
+
     static inline std::uint64_t _lastChangeStamp = 0;
 
     GameObject* _gameObject;
@@ -101,4 +116,5 @@ private:
     Quaternion _localRotation = IdentityRotation;
     Vector3 _localScale{1.0f};
     std::uint64_t _changeStamp = 0;
+    mutable WorldCache _world;
 };

@@ -96,15 +96,6 @@ void Collider::OnDisable()
     }
 }
 
-void Collider::FixedUpdate()
-{
-    // The scene's world was replaced (a scene load this object survived): join the new one before its step.
-    if (!_world)
-    {
-        Join();
-    }
-}
-
 void Collider::Join()
 {
     PhysicsWorld::Of(GetGameObject().GetScene()).Add(*this);

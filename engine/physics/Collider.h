@@ -40,7 +40,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void FixedUpdate() override;
 
 protected:
     explicit Collider(const Vector3& center);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace
 {
@@ -20,12 +21,16 @@ template <typename Hit>
 class OverlapCollector : public btCollisionWorld::ContactResultCallback
 {
 public:
-    OverlapCollector(const btCollisionObject& probe, std::vector<Hit>& hits) : _probe(probe), _hits(hits) {}
+    // Shapes count when they overlap, or with a positive within, lie closer than that.
+    OverlapCollector(const btCollisionObject& probe, std::vector<Hit>& hits, float within = 0.0f)
+        : _probe(probe), _hits(hits), _within(within)
+    {
+    }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int /*partId0*/,
                              int index0, const btCollisionObjectWrapper* wrapper1, int /*partId1*/, int index1) override
     {
-        if (point.getDistance() < 0.0f)
+        if (point.getDistance() < _within)
         {
             if (wrapper0->getCollisionObject() == &_probe)
             {
@@ -42,6 +47,7 @@ public:
 private:
     const btCollisionObject& _probe;
     std::vector<Hit>& _hits;
+    float _within;
 };
 
 // Gathers every object a convex sweep touches, with how far along the sweep it first does. (A template for the same
@@ -106,6 +112,8 @@ PhysicsWorld::PhysicsWorld()
     _broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(_ghostPairs.get());
     _movers.reserve(ReservedMovers);
     _pendingMoves.reserve(ReservedMovers);
+    _joinedAtRest.reserve(ReservedPairs);
+    _restingPairs.reserve(ReservedPairs);
     _touching.reserve(ReservedPairs);
     _current.reserve(ReservedPairs);
     _next.reserve(ReservedPairs);
@@ -121,7 +129,7 @@ PhysicsWorld::~PhysicsWorld()
 {
     // Nothing is reported any more: forgetting the pairs first keeps the releases below short.
     _touching.clear();
-    // Bodies first: their shapes are made of their colliders' shapes. Survivors of a scene load join the next world.
+    // Bodies first: their shapes are made of their colliders' shapes.
     for (RigidBody* body : _bodies)
     {
         body->Release();
@@ -136,6 +144,48 @@ PhysicsWorld::~PhysicsWorld()
         collider->_body = nullptr;
         collider->_dirty = true;
     }
+}
+
+std::unique_ptr<FixedStepSystem> PhysicsWorld::ForSceneLoad()
+{
+    const auto survives = [](const Component& component)
+    {
+        const Transform* root = &component.GetTransform();
+        while (root->Parent())
+        {
+            root = root->Parent();
+        }
+        return root->GetGameObject().SurvivesSceneLoads();
+    };
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::copy_if(_bodies.begin(), _bodies.end(), std::back_inserter(bodies),
+                 [&](RigidBody* body) { return survives(*body); });
+    std::copy_if(_colliders.begin(), _colliders.end(), std::back_inserter(colliders),
+                 [&](Collider* collider) { return survives(*collider); });
+    if (bodies.empty() && colliders.empty())
+    {
+        return nullptr;
+    }
+    auto next = std::make_unique<PhysicsWorld>();
+    for (Collider* collider : colliders)
+    {
+        Remove(*collider);
+    }
+    for (RigidBody* body : bodies)
+    {
+        Remove(*body);
+    }
+    // Bodies first, so that each collider finds the body it belongs to.
+    for (RigidBody* body : bodies)
+    {
+        next->Add(*body);
+    }
+    for (Collider* collider : colliders)
+    {
+        next->Add(*collider);
+    }
+    return next;
 }
 
 PhysicsWorld& PhysicsWorld::Of(Scene& scene)
@@ -248,6 +298,7 @@ void PhysicsWorld::Add(RigidBody& body)
 void PhysicsWorld::Remove(RigidBody& body)
 {
     std::erase(_bodies, &body);
+    std::erase(_joinedAtRest, &body);
     std::erase(_pendingMoves, &body);
     body.Release();
     body._world = nullptr;
@@ -306,12 +357,16 @@ void PhysicsWorld::Attach(Collider& collider, RigidBody* body)
 
 void PhysicsWorld::ForgetPairs(const Collider& collider)
 {
+    std::erase_if(_restingPairs,
+                  [&](const TouchingPair& pair) { return pair.First == &collider || pair.Second == &collider; });
     std::erase_if(_touching,
                   [&](const TouchingPair& pair) { return pair.First == &collider || pair.Second == &collider; });
 }
 
 void PhysicsWorld::ForgetObject(const btCollisionObject& object)
 {
+    std::erase_if(_restingPairs, [&](const TouchingPair& pair)
+                  { return pair.FirstObject == &object || pair.SecondObject == &object; });
     for (TouchingPair& pair : _touching)
     {
         if (pair.FirstObject == &object)
@@ -347,6 +402,54 @@ void PhysicsWorld::Refresh()
             collider->Build();
         }
     }
+    SettleJoinedBodies();
+}
+
+void PhysicsWorld::SettleJoinedBodies()
+{
+    if (_joinedAtRest.empty())
+    {
+        return;
+    }
+    // A contact this close counts as resting on the other side.
+    constexpr float restingDistance = 0.01f;
+    _bullet->updateAabbs();
+    for (RigidBody* body : _joinedAtRest)
+    {
+        btRigidBody* object = body->_body.get();
+        if (!object || body->_isKinematic)
+        {
+            continue;
+        }
+        _hits.clear();
+        OverlapCollector<ShapeHit> collector(*object, _hits, restingDistance);
+        _bullet->contactTest(object, collector);
+        bool resting = false;
+        for (const ShapeHit& hit : _hits)
+        {
+            // Trigger volumes hold nothing up.
+            Collider* other = ColliderOf(*hit.Object, hit.Index);
+            if (!other || other->_isTrigger)
+            {
+                continue;
+            }
+            resting = true;
+            // The contact is there from the start: waking later does not make it a new one. (Which part of a body of
+            // several touches is not known here; those report it when they wake.)
+            if (body->_solids.size() == 1)
+            {
+                Collider& part = *body->_solids.front();
+                _restingPairs.push_back({PairKey(part, *other), &part, other, nullptr, object, hit.Object, false});
+            }
+        }
+        if (resting)
+        {
+            // Asleep through the coming step too, so that the contacts above carry over.
+            object->setActivationState(ISLAND_SLEEPING);
+            object->setUserIndex2(StepMark(_stepIndex - 1));
+        }
+    }
+    _joinedAtRest.clear();
 }
 
 void PhysicsWorld::SyncFromTransforms()
@@ -443,6 +546,19 @@ void PhysicsWorld::CollectContacts()
     {
         QueueEnter(_next[index]);
     }
+    // Contacts of bodies that joined at rest, known from the start, join the list once the step that made them has
+    // passed (a collider placed in that step does not count as resting through it).
+    for (const TouchingPair& resting : _restingPairs)
+    {
+        const auto at =
+            std::lower_bound(_next.begin(), _next.end(), resting.Key,
+                             [](const TouchingPair& pair, std::uint64_t wanted) { return pair.Key < wanted; });
+        if (at == _next.end() || at->Key != resting.Key)
+        {
+            _next.insert(at, resting);
+        }
+    }
+    _restingPairs.clear();
     std::swap(_touching, _next);
 }
 

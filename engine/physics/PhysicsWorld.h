@@ -44,8 +44,9 @@ class Scene;
 // then its exit in that step, after the step's other exits and before its other enters. A dynamic body, or one whose
 // Transform was set, is not swept against triggers.
 //
-// The scene drops its world at every load and reload; colliders and bodies of objects that survive the load join the
-// new world at their next fixed step. All worlds share one collision configuration, made with the first.
+// The scene replaces its world at every load and reload; the old world moves the colliders and bodies of objects that
+// survive the load into the new one, and lets go of the rest in one pass. All worlds share one collision configuration,
+// made with the first.
 //
 // A step in which nothing is added, changed, falls asleep or wakes up allocates nothing; Bullet's broadphase allocates
 // a node when a body comes to rest or starts to move again.
@@ -64,6 +65,8 @@ public:
 
     // Advances the simulation by exactly one step of that length, then delivers the step's callbacks.
     void FixedStep(float seconds) override;
+    // A new world with the bodies and colliders of objects that survive scene loads moved into it.
+    std::unique_ptr<FixedStepSystem> ForSceneLoad() override;
 
     // Appends every collider in the world that overlaps the sphere (solid and trigger, all layers) to out, each once,
     // in creation order.
@@ -78,6 +81,11 @@ public:
         int ManifoldsRead = 0;
     };
     const StepWork& LastStepWork() const { return _work; }
+
+    // The steps this world has taken.
+    std::uint64_t StepCount() const { return _stepIndex - 1; }
+    // The Bullet world underneath, for benchmarks that compare the engine with Bullet alone.
+    const btDiscreteDynamicsWorld& BulletWorld() const { return *_bullet; }
 
 private:
     friend class Collider;
@@ -163,6 +171,8 @@ private:
     void MarkDirty() { _dirty = true; }
     // Builds the Bullet objects of everything added or changed since the last build.
     void Refresh();
+    // Puts to sleep the bodies that joined without motion and touch something: they would only settle where they are.
+    void SettleJoinedBodies();
     void SyncFromTransforms();
 
     void CollectContacts();
@@ -216,6 +226,8 @@ private:
     std::vector<Collider*> _placed;
     std::vector<Collider*> _triggers;
     std::vector<RigidBody*> _bodies;
+    // Dynamic bodies that joined the world without motion during the current Refresh.
+    std::vector<RigidBody*> _joinedAtRest;
     std::vector<Collider*> _scratch;
     bool _dirty = false;
     // The number of the coming step, or of the one under way.
@@ -234,6 +246,8 @@ private:
     std::vector<TouchingPair> _touching;
     std::vector<TouchingPair> _current;
     std::vector<TouchingPair> _next;
+    // Contacts of bodies that joined at rest, for the list after the coming step.
+    std::vector<TouchingPair> _restingPairs;
     std::vector<Crossing> _crossings;
     std::vector<std::uint32_t> _entered;
     std::vector<ShapeHit> _hits;

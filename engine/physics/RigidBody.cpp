@@ -214,15 +214,6 @@ void RigidBody::OnDisable()
     }
 }
 
-void RigidBody::FixedUpdate()
-{
-    // The scene's world was replaced (a scene load this object survived): join the new one before its step.
-    if (!_world)
-    {
-        Join();
-    }
-}
-
 void RigidBody::Join()
 {
     PhysicsWorld::Of(GetGameObject().GetScene()).Add(*this);
@@ -254,6 +245,7 @@ void RigidBody::Build()
     PhysicsWorld& world = *_world;
     btVector3 linearVelocity(0.0f, 0.0f, 0.0f);
     btVector3 angularVelocity(0.0f, 0.0f, 0.0f);
+    const bool joining = !_body;
     if (_body)
     {
         if (_builtKinematic == _isKinematic)
@@ -362,6 +354,10 @@ void RigidBody::Build()
         _body->setLinearVelocity(linearVelocity);
         _body->setAngularVelocity(angularVelocity);
         world.Bullet().addRigidBody(_body.get(), PhysicsWorld::DynamicGroup, PhysicsWorld::DynamicMask);
+        if (joining)
+        {
+            world._joinedAtRest.push_back(this);
+        }
     }
     _builtKinematic = _isKinematic;
     _body->setUserIndex2(PhysicsWorld::StepMark(world._stepIndex));

@@ -16,7 +16,8 @@ class PhysicsWorld;
 // A body simulated by the scene's PhysicsWorld, kinematic or dynamic. Its shape is made of the solid colliders on its
 // object and on descendants without a body of their own; its centre of mass is their centre, weighted by the volume of
 // their bounds. A dynamic body falls under gravity, is pushed by contacts and impulses (friction 0.6 between any two
-// surfaces, no bounce), falls asleep when it has rested for two seconds (and wakes when something hits or pushes it)
+// surfaces, no bounce), falls asleep when it has rested for two seconds (and wakes when something hits or pushes it);
+// one that joins the world at rest on something (a pin standing on the floor of a level just built) starts asleep,
 // and uses continuous collision detection when it moves more than half its smallest size in one step. After every step
 // the body writes its pose to its Transform; setting the Transform's world pose moves the body there at once (without
 // sweeping).
@@ -72,7 +73,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void FixedUpdate() override;
 
     // Content fields: "Mass", "IsKinematic".
     static void Describe(FieldSet<RigidBody>& fields);

@@ -180,4 +180,74 @@ TEST(FrameLoop, AQuitRequestEndsTheRunAtTheEndOfItsFrame)
     EXPECT_FALSE(Engine::IsQuitRequested()) << "the run used the request up";
     EXPECT_EQ(engine.Run(clock, 5), 5);
 }
+TEST(FrameLoop, OnlyComponentsThatDefineAHookAreWalkedForIt)
+{
+    struct Idle : ComponentOf<Idle>
+    {
+    };
+    // Each hook is defined by one kind; Both defines two, in a base and in itself.
+    struct Updater : ComponentOf<Updater>
+    {
+        int Updates = 0;
+        void Update() override { ++Updates; }
+    };
+    struct Late : ComponentOf<Late>
+    {
+        void LateUpdate() override {}
+    };
+    struct Both : ComponentOf<Both, StepCounter>
+    {
+        void Update() override {}
+    };
+    Engine engine;
+    engine.LoadScene(
+        [](Scene& scene)
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                scene.CreateObject("Idle").AddComponent<Idle>();
+            }
+            scene.CreateObject("Updater").AddComponent<Updater>();
+            scene.CreateObject("Late").AddComponent<Late>();
+            scene.CreateObject("Both").AddComponent<Both>();
+            GameObject& asleep = scene.CreateObject("Inactive");
+            asleep.AddComponent<Updater>();
+            asleep.SetActive(false);
+        });
+    // The first frame starts the five awake components of interest and the idle ones.
+    engine.Frame(0.02);
+    engine.Frame(0.02);
+    // One fixed step: Both; Update: the two Updaters and Both; LateUpdate: Late. The inactive Updater is listed and
+    // skipped; no idle component is looked at.
+    EXPECT_EQ(engine.LastFrameWork().HooksVisited, 1 + 3 + 1);
+    EXPECT_EQ(engine.ActiveScene().FindFirst<Updater>()->Updates, 2);
+    EXPECT_EQ(engine.ActiveScene().FindFirst<Both>()->FixedSteps, 2);
+}
+
+TEST(FrameLoop, ComponentsStartInCreationOrderWhateverOrderTheyWake)
+{
+    // Order of Start calls, shared by the components.
+    static std::vector<std::string> started;
+    struct Named : ComponentOf<Named>
+    {
+        std::string Name;
+        void Start() override { started.push_back(Name); }
+    };
+    started.clear();
+    Engine engine;
+    engine.LoadScene(
+        [](Scene& scene)
+        {
+            GameObject& late = scene.CreateObject("Late");
+            late.SetActive(false);
+            late.AddComponent<Named>().Name = "first created";
+            scene.CreateObject("Early").AddComponent<Named>().Name = "second created";
+        });
+    // The later one wakes at load; the first one is woken before the next frame's Start pass.
+    engine.ActiveScene().Roots().front()->SetActive(true);
+    engine.Frame(0.02);
+    EXPECT_EQ(started, (std::vector<std::string>{"first created", "second created"}));
+    engine.Frame(0.02);
+    EXPECT_EQ(started.size(), 2u) << "each starts once";
+}
 } // namespace

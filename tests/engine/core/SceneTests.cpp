@@ -65,6 +65,36 @@ TEST_F(SceneTest, WorldPlacementFollowsTheParentChain)
     EXPECT_EQ(parent.GetTransform().Find("Child"), &child.GetTransform());
 }
 
+TEST_F(SceneTest, KeptWorldMatricesFollowEveryChangeUpTheChain)
+{
+    GameObject& root = GameObject::Create("Root");
+    GameObject& middle = GameObject::Create("Middle");
+    GameObject& leaf = GameObject::Create("Leaf");
+    middle.GetTransform().SetParent(&root.GetTransform(), false);
+    leaf.GetTransform().SetParent(&middle.GetTransform(), false);
+    leaf.GetTransform().SetLocalPosition({0, 0, 1});
+    const Transform& placed = leaf.GetTransform();
+    ExpectNear(placed.Position(), {0, 0, 1});
+
+    // Each change, at any level, shows in the next read of the matrix, its inverse and the rotation.
+    root.GetTransform().SetPosition({5, 0, 0});
+    ExpectNear(Vector3(placed.LocalToWorldMatrix()[3]), {5, 0, 1});
+    middle.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0)));
+    ExpectNear(placed.Position(), {6, 0, 0});
+    ExpectNear(placed.Forward(), {1, 0, 0});
+    ExpectNear(placed.InverseTransformPoint({6, 0, 0}), {0, 0, 0});
+    root.GetTransform().SetLocalScale(Vector3(2.0f));
+    ExpectNear(placed.Position(), {7, 0, 0});
+    ExpectNear(Vector3(placed.WorldToLocalMatrix() * Vector4(7, 0, 0, 1)), {0, 0, 0});
+    // A new parent is a change too.
+    GameObject& other = GameObject::Create("Other");
+    other.GetTransform().SetPosition({0, 3, 0});
+    middle.GetTransform().SetParent(&other.GetTransform(), false);
+    ExpectNear(placed.Position(), {1, 3, 0});
+    // Reads without a change in between agree.
+    EXPECT_EQ(placed.LocalToWorldMatrix(), placed.LocalToWorldMatrix());
+}
+
 TEST_F(SceneTest, InstantiatePlacesACopyAndMapsItsReferences)
 {
     Template pinGroup("PinGroup");

@@ -8,12 +8,13 @@ using Kind = ContactRecorder::Kind;
 
 constexpr float BallRadius = 0.25f;
 
-TEST(Collisions, PinsStandingOnTheFloorReportTheirLandingOnceOnBothSides)
+TEST(Collisions, PinsDroppedOnTheFloorReportTheirLandingOnceOnBothSides)
 {
     PhysicsTestScene scene;
     GameObject& floor = scene.Floor();
     floor.AddComponent<ContactRecorder>();
-    const std::vector<GameObject*> pins = scene.PinTriangle(Vector3(0.0f));
+    // A few centimetres up, so that they are not at rest when they join (those start asleep and report nothing).
+    const std::vector<GameObject*> pins = scene.PinTriangle(Vector3(0.0f, 0.05f, 0.0f));
     scene.Simulate(6.0);
 
     for (GameObject* pin : pins)

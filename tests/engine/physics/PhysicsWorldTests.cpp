@@ -38,7 +38,8 @@ TEST(PhysicsWorld, SurvivorOfASceneLoadJoinsTheNewWorld)
     scene.Simulate(0.1);
 
     scene.engine.LoadScene([&](Scene&) { scene.Floor(); });
-    EXPECT_EQ(survivor.GetComponent<SphereCollider>()->AttachedRigidbody(), nullptr) << "out of every world";
+    EXPECT_EQ(survivor.GetComponent<SphereCollider>()->AttachedRigidbody(), survivor.GetComponent<RigidBody>())
+        << "moved into the new world by the old one";
     scene.Simulate(2.0);
 
     const float restingY = survivor.GetTransform().Position().y;
@@ -291,14 +292,14 @@ TEST(PhysicsWorld, BodiesThatSleepAndWakeKeepTheirContacts)
     for (GameObject* pin : pins)
     {
         ASSERT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping());
-        ASSERT_EQ(RecorderOf(*pin).Count(Kind::CollisionEnter), 1) << "landed on the floor";
+        ASSERT_EQ(RecorderOf(*pin).Count(Kind::CollisionEnter), 0) << "built standing on the floor";
         pin->GetComponent<RigidBody>()->WakeUp();
     }
     scene.Simulate(3.0);
     for (GameObject* pin : pins)
     {
         EXPECT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping());
-        EXPECT_EQ(RecorderOf(*pin).Count(Kind::CollisionEnter), 1) << "still on the floor it landed on";
+        EXPECT_EQ(RecorderOf(*pin).Count(Kind::CollisionEnter), 0) << "still on the floor it was built on";
     }
 
     ball.GetComponent<KinematicMover>()->Velocity.z = 4.0f;

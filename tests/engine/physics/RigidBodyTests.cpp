@@ -35,6 +35,29 @@ TEST(RigidBodies, KinematicBodyMadeDynamicFallsAndKeepsTheForwardSpeedItIsGiven)
     EXPECT_NEAR(ball.GetTransform().Position().y, 5.0f - fallen, 0.1f);
 }
 
+TEST(RigidBodies, BodiesThatJoinAtRestOnSomethingStartAsleepAndWakeWhenHit)
+{
+    PhysicsTestScene scene;
+    scene.Floor();
+    const std::vector<GameObject*> pins = scene.PinTriangle(Vector3(0.0f, 0.0f, 3.0f));
+    // A body in the air, even one inside a trigger volume, is not at rest: it falls.
+    scene.TriggerBox(Vector3(3.0f, 2.0f, 0.0f), Vector3(1.0f));
+    GameObject& falling = DynamicSphere(scene, Vector3(3.0f, 2.0f, 0.0f), 0.2f);
+    scene.Simulate(0.02);
+    for (const GameObject* pin : pins)
+    {
+        EXPECT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping()) << "asleep from their first step";
+    }
+    EXPECT_FALSE(falling.GetComponent<RigidBody>()->IsSleeping());
+    scene.Simulate(1.0);
+    EXPECT_LT(falling.GetTransform().Position().y, 1.0f);
+
+    // The ball wakes the pins it runs into; they fall.
+    scene.KinematicBall(Vector3(0.0f, 0.3f, 0.0f), 0.3f, Vector3(0.0f, 0.0f, 6.0f));
+    scene.Simulate(1.5);
+    EXPECT_GT(TiltDegrees(*pins.front()), 45.0f);
+}
+
 TEST(RigidBodies, StepsAreAsLongAsTheFixedStep)
 {
     // Slow motion, as after a perfect: time scale 0.4 and a fixed step of 0.4 × 0.02 s, one step per 0.02 s frame.
