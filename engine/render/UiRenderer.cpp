@@ -23,8 +23,8 @@
 namespace
 {
 // Latin letters and the marks, arrows and symbols a game's texts are likely to hold.
-constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x2605,
-                                   0x2606, 0x2639, 0x263A, 0x2665, 0x2665, 0x2699, 0x2699, 0};
+constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x2605, 0x2606,
+                                   0x261D, 0x261D, 0x2639, 0x263A, 0x2665, 0x2665, 0x2699, 0x2699, 0};
 
 // The looks of a button or slider that is held down, and of one that cannot be used.
 const Vector4 PressedTint(0.78f, 0.78f, 0.78f, 1.0f);

@@ -4,6 +4,9 @@
 #include "engine/platform/Prefs.h"
 #include "kit/core/PublishSubject.h"
 
+#include <array>
+#include <string>
+
 using GorvoGameKit::Core::ISubject;
 using GorvoGameKit::Core::PublishSubject;
 
@@ -14,11 +17,21 @@ PublishSubject<PlayerSetting>& ChangedSubject()
     static PublishSubject<PlayerSetting> changed(0);
     return changed;
 }
+
+// The store takes its keys as strings: made once, so that a read in play allocates nothing.
+const std::string& KeyString(PlayerSetting setting)
+{
+    static const std::array<std::string, PlayerSettings::All.size()> keys = {
+        PlayerSettings::Key(PlayerSetting::Sound), PlayerSettings::Key(PlayerSetting::Music),
+        PlayerSettings::Key(PlayerSetting::Vibration), PlayerSettings::Key(PlayerSetting::ReducedMotion),
+        PlayerSettings::Key(PlayerSetting::FlashSafe)};
+    return keys[static_cast<std::size_t>(setting)];
+}
 } // namespace
 
 bool PlayerSettings::Get(PlayerSetting setting)
 {
-    return Prefs::Store().GetInt(Key(setting), Default(setting) ? 1 : 0) != 0;
+    return Prefs::Store().GetInt(KeyString(setting), Default(setting) ? 1 : 0) != 0;
 }
 
 void PlayerSettings::Set(PlayerSetting setting, bool value)
@@ -27,7 +40,7 @@ void PlayerSettings::Set(PlayerSetting setting, bool value)
     {
         return;
     }
-    Prefs::Store().SetInt(Key(setting), value ? 1 : 0);
+    Prefs::Store().SetInt(KeyString(setting), value ? 1 : 0);
     ChangedSubject().Submit(setting);
 }
 

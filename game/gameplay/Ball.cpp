@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "game/core/Comfort.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
@@ -456,7 +457,8 @@ void Ball::OnCollisionEnter(const Collision& collision)
         return;
     }
     const Template* effect = Settings().BallHitPinEffectTemplate;
-    if (effect && !collision.Contacts.empty())
+    // Each burst is a flash: flash-safe lets only a few start each second.
+    if (effect && !collision.Contacts.empty() && Comfort::TryStartFlash(false))
     {
         GameObject& spawned = GameObject::Instantiate(*effect, collision.Contacts.front().Point, IdentityRotation);
         GameObject::Destroy(spawned, HitPinEffectLifetime);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "game/core/Comfort.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
@@ -90,6 +91,11 @@ void CameraController::PlayPerfectEffectWithState(int stateId)
     {
         return;
     }
+    // Reduced motion: no slow motion and no close shot; the Follow shot goes on.
+    if (!Comfort::AllowsSlowMotionZoom())
+    {
+        return;
+    }
     SetSlowMotionState(true);
     _resumeCameraRoutine.Stop();
     PlayState(stateId);
@@ -133,7 +139,18 @@ void CameraController::BindFinalStageState(FinalStageState state)
 void CameraController::PlayState(int stateId)
 {
     // Start has reported an absent animator or state once; the shot is skipped quietly from then on.
-    if (_cameraRigAnimator && _cameraRigAnimator->HasState(stateId))
+    if (!_cameraRigAnimator || !_cameraRigAnimator->HasState(stateId))
+    {
+        return;
+    }
+    // Reduced motion shortens the move to the new shot.
+    const float share = Comfort::CameraBlendShare();
+    const AnimatorController* controller = _cameraRigAnimator->Controller();
+    if (share < 1.0f && controller)
+    {
+        _cameraRigAnimator->CrossFade(stateId, share * controller->States[controller->FindState(stateId)].BlendIn);
+    }
+    else
     {
         _cameraRigAnimator->Play(stateId);
     }

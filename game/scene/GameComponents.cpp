@@ -24,9 +24,11 @@
 #include "game/presentation/FPSDisplay.h"
 #include "game/presentation/FailureText.h"
 #include "game/presentation/FinalUI.h"
+#include "game/presentation/GuideHints.h"
 #include "game/presentation/LevelCompleted.h"
 #include "game/presentation/LinearRoulette.h"
 #include "game/presentation/MeterUI.h"
+#include "game/presentation/PerfectSpotMarker.h"
 #include "game/presentation/SafeArea.h"
 #include "game/presentation/SettingsScreen.h"
 #include "game/presentation/SaveFailureText.h"
@@ -70,4 +72,6 @@ void GameComponents::Register()
     ComponentRegistry::Register<LevelCompleted>("LevelCompleted");
     ComponentRegistry::Register<LinearRoulette>("LinearRoulette");
     ComponentRegistry::Register<SettingsScreen>("SettingsScreen");
+    ComponentRegistry::Register<GuideHints>("GuideHints");
+    ComponentRegistry::Register<PerfectSpotMarker>("PerfectSpotMarker");
 }
