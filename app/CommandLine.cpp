@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Result.h"
 #include "engine/platform/ScriptedPointerSource.h"
 #include "engine/platform/SqliteAnalyticsBackend.h"
@@ -8,6 +9,9 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +40,22 @@ std::optional<PixelSize> ParseSize(std::string_view text)
     }
     return PixelSize{width, height};
 }
+
+// A check for a count or a seed: a whole decimal number from low to high. CLI11's own checks let hexadecimal ("0x10")
+// and wrapped negatives ("-1" as a seed) through, and print their bounds as doubles of 309 digits.
+template <typename T>
+auto WholeNumber(T low, T high)
+{
+    return [low, high](const std::string& value)
+    {
+        T number{};
+        const char* end = value.data() + value.size();
+        const auto [after, error] = std::from_chars(value.data(), end, number);
+        return error == std::errc() && after == end && number >= low && number <= high
+                   ? std::string()
+                   : fmt::format("expected a whole number from {} to {}", low, high);
+    };
+}
 } // namespace
 
 CommandLine CommandLine::Parse(int argc, char** argv)
@@ -49,7 +69,7 @@ CommandLine CommandLine::Parse(int argc, char** argv)
     CLI::Option* frames = cli.add_option("--frames", options.Frames,
                                          "Frames to run (default 600 in a headless run); a window run without it runs "
                                          "until it is closed")
-                              ->check(CLI::NonNegativeNumber);
+                              ->check(WholeNumber(0, std::numeric_limits<int>::max()));
     cli.add_option_function<std::string>(
            "--window", [&options](const std::string& value) { options.WindowSize = ParseSize(value); },
            "Window size WxH (default 720x1280); in a headless run, the screen size (default 1080x1920)")
@@ -61,7 +81,8 @@ CommandLine CommandLine::Parse(int argc, char** argv)
     cli.add_flag("--stats", options.Stats, "Print frame times, draw calls and triangles at exit");
     cli.add_option("--data-dir", options.DataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/pinroll)");
     cli.add_option("--content", options.Content, "Content folder")->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", options.Seed, "Seed of the random numbers, for a replayable run");
+    cli.add_option("--seed", options.Seed, "Seed of the random numbers, for a replayable run")
+        ->check(WholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
     cli.add_option("--drag", options.Drag,
                    "Play the pointer from a script \"T:DX,...\": at game second T press, then move DX pixels per "
                    "frame; DX up releases")
@@ -79,12 +100,22 @@ CommandLine CommandLine::Parse(int argc, char** argv)
     cli.add_option("--autoplay-skill", options.AutoplaySkill,
                    "How well the built-in player plays, from 0 to 1 (default 1): its aim, how early it sees hazards, "
                    "which meter tile it waits for")
-        ->check(CLI::Range(0.0f, 1.0f))
+        ->check(
+            [](const std::string& value)
+            {
+                float skill = 0.0f;
+                const char* end = value.data() + value.size();
+                const auto [after, error] = FloatChars::FromChars(value.data(), end, skill);
+                // NaN compares false with both bounds, so it is tested for itself.
+                return error == std::errc() && after == end && std::isfinite(skill) && skill >= 0.0f && skill <= 1.0f
+                           ? std::string()
+                           : "expected a number from 0 to 1";
+            })
         ->needs(autoplay);
     cli.add_option("--levels", options.Levels,
                    "Attempts the built-in player plays (a retry counts as one); the run ends after the last one "
                    "unless --frames ends it first")
-        ->check(CLI::PositiveNumber)
+        ->check(WholeNumber(1, std::numeric_limits<int>::max()))
         ->needs(autoplay);
     cli.add_flag("--trace", options.Trace,
                  "Log each game-state and final-stage change, each screen that opens or closes, and the ball's "

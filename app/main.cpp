@@ -6,11 +6,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DataFolderLock.h"
 
 #include <csignal>
 
 namespace
 {
+// The exit status of a game started on a data folder that another game is using.
+constexpr int AlreadyRunningStatus = 4;
+
 // SIGTERM and SIGINT end a run at the end of the frame in progress, so it saves and exits as usual; a second one ends
 // the process at once. Installed before SDL starts, which then leaves them in place of its own.
 void OnQuitSignal(int signal)
@@ -31,7 +35,10 @@ int main(int argc, char** argv)
     {
         return Subcommands::ValidateContent(commandLine.ContentToValidate);
     }
-    const DataFolder::Result folder = DataFolder::Resolve(commandLine.Options.DataDir);
+    // The look-only subcommands create nothing, not even a missing folder.
+    const bool looksOnly = commandLine.Chosen != CommandLine::Command::Play;
+    const DataFolder::Result folder = looksOnly ? DataFolder::Locate(commandLine.Options.DataDir)
+                                                : DataFolder::Resolve(commandLine.Options.DataDir);
     if (!folder.Error.empty())
     {
         Log::Error("{}", folder.Error);
@@ -48,6 +55,13 @@ int main(int argc, char** argv)
     case CommandLine::Command::ValidateContent:
     case CommandLine::Command::Play:
         break;
+    }
+    // One game per data folder, for the life of the process: two would overwrite each other's progress.
+    Result<DataFolderLock> lock = DataFolderLock::Acquire(folder.Path);
+    if (!lock)
+    {
+        Log::Error("{}", lock.Error());
+        return AlreadyRunningStatus;
     }
 
     std::signal(SIGTERM, OnQuitSignal);
