@@ -127,3 +127,16 @@ TEST_F(ResourcesTest, ParseErrorsNameTheFileLineAndColumn)
     EXPECT_NE(missing.Error().find("not found"), std::string::npos) << missing.Error();
 }
 } // namespace
+
+TEST_F(ResourcesTest, AFileLargerThanTheLimitIsRefusedBeforeAnyOfItIsRead)
+{
+    const fs::path file = _root / "content" / "Json" / "huge.json";
+    Write(file, "[]");
+    // A sparse file: as large as a content file may not be, without the bytes on disk.
+    fs::resize_file(file, Resources::MaxFileBytes + 1);
+    const Result<nlohmann::json> loaded = Resources::LoadJson("Json/huge");
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.Error(), "Resource \"Json/huge\" is 4194305 bytes, more than the 4194304 a content file may hold");
+    fs::resize_file(file, Resources::MaxFileBytes);
+    EXPECT_TRUE(Resources::LoadText("Json/huge")) << "the limit itself is allowed";
+}

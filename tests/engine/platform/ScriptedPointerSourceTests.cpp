@@ -49,6 +49,23 @@ TEST(ScriptedPointerSourceTest, PressesMovesAndReleasesAtTheScriptedGameSeconds)
     engine.SetPointerSource(nullptr);
 }
 
+TEST(ScriptedPointerSourceTest, ThePointerStaysOnTheScreenWhateverTheScriptSays)
+{
+    Result<std::vector<ScriptedPointerSource::Entry>> script = ScriptedPointerSource::Parse("0:3e38,0.35:-3e38");
+    ASSERT_TRUE(script) << script.Error();
+    ScriptedPointerSource source(script.Value());
+    Engine engine;
+    engine.SetPointerSource(&source);
+    // columns: pointer x after each frame of 0.1 s on the 1080 pixels wide screen
+    const float xs[] = {540, 1080, 1080, 0, 0};
+    for (std::size_t i = 0; i < std::size(xs); ++i)
+    {
+        engine.Frame(0.1);
+        EXPECT_FLOAT_EQ(Input::PointerPosition().x, xs[i]) << "frame " << i + 1;
+    }
+    engine.SetPointerSource(nullptr);
+}
+
 TEST(ScriptedPointerSourceTest, AScriptThatDoesNotReadSoNamesTheEntry)
 {
     // columns: script, part of the message
