@@ -336,6 +336,11 @@ OpenResult SqliteFile::Open(const std::filesystem::path& dataFolder, const Layou
                                                layout.Kind, path.string(), space.available / 1024,
                                                MinimumFreeBytes / 1024));
     }
+    // Checked before anything is made, so that a path SQLite cannot take never leaves a temporary file behind.
+    if (std::optional<Failure> tooLong = CheckPathLength(path))
+    {
+        return OpenResult::Failure(fmt::format("Cannot open the {} {}: {}", layout.Kind, path.string(), tooLong->Text));
+    }
     std::unique_ptr<SqliteFile> file;
     std::optional<Failure> failure;
     for (int attempt = 0; attempt < 2; ++attempt)
@@ -506,13 +511,22 @@ std::string_view SqliteFile::ColumnText(sqlite3_stmt* statement, int column)
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
-std::optional<SqliteFile::Failure> SqliteFile::CheckFiles(const std::filesystem::path& path)
+std::optional<SqliteFile::Failure> SqliteFile::CheckPathLength(const std::filesystem::path& path)
 {
     if (std::filesystem::absolute(path).string().size() > MaxPathLength)
     {
         return Failure{fmt::format("its path has {} characters, and SQLite takes paths of at most {}",
                                    std::filesystem::absolute(path).string().size(), MaxPathLength),
                        false};
+    }
+    return std::nullopt;
+}
+
+std::optional<SqliteFile::Failure> SqliteFile::CheckFiles(const std::filesystem::path& path)
+{
+    if (std::optional<Failure> tooLong = CheckPathLength(path))
+    {
+        return tooLong;
     }
     // Opening a FIFO would wait for a writer for ever, so the type is checked before anything is opened.
     std::error_code error;

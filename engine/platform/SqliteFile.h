@@ -96,6 +96,7 @@ private:
     std::optional<Failure> Connect(const std::string& name, int openFlags, const Layout& layout, bool forWriting);
     // A private copy in a temporary folder, for a file that cannot be read where it is without writing.
     std::optional<Failure> ConnectToCopy(const Layout& layout);
+    static std::optional<Failure> CheckPathLength(const std::filesystem::path& path);
     // Before SQLite opens anything: the path, the types of the file and its side files, the file's size.
     static std::optional<Failure> CheckFiles(const std::filesystem::path& path);
     std::optional<Failure> CheckIntegrity();

@@ -458,3 +458,19 @@ TEST(SqliteStoreListing, ADamagedOrForeignFileIsReportedAndLeftAsItIs)
         EXPECT_TRUE(folder.EntriesStartingWith("prefs.db.damaged-").empty()) << "the file was moved";
     }
 }
+
+TEST(SqliteStoreTests, AFolderPathTooLongForSqliteIsOneLineThatSaysSo)
+{
+    TempFolder folder;
+    std::filesystem::path data = folder.Path();
+    for (int part = 0; part < 3; ++part)
+    {
+        data /= std::string(200, 'd');
+    }
+    SqliteStore::OpenResult result = SqliteStore::Open(data);
+    EXPECT_EQ(result.Store, nullptr);
+    EXPECT_NE(result.Error.find("SQLite takes paths of at most"), std::string::npos) << result.Error;
+    EXPECT_TRUE(std::filesystem::is_empty(data)) << "nothing is made in the folder";
+    auto listed = SqliteStore::ListEntries(data);
+    EXPECT_TRUE(listed) << "a folder with nothing saved yet lists nothing";
+}
