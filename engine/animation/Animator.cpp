@@ -99,16 +99,15 @@ int Animator::CurrentStateId() const
 void Animator::Rebind()
 {
     _bound = true;
-    _bindings.clear();
     if (!_controller)
     {
         return;
     }
-    std::size_t mostTracks = 0;
-    for (const AnimatorController::State& state : _controller->States)
+    std::fill(_bindings.begin(), _bindings.end(), Binding{});
+    for (std::size_t index = 0; index < _controller->States.size(); ++index)
     {
-        std::vector<Binding>& bindings = _bindings.emplace_back(state.Clip.Tracks.size());
-        mostTracks = std::max(mostTracks, state.Clip.Tracks.size());
+        const AnimatorController::State& state = _controller->States[index];
+        const std::span<Binding> bindings = BindingsOf(static_cast<int>(index));
         for (std::size_t i = 0; i < state.Clip.Tracks.size(); ++i)
         {
             const AnimationClip::Track& track = state.Clip.Tracks[i];
@@ -131,7 +130,13 @@ void Animator::Rebind()
             }
         }
     }
-    _fadeFrom.resize(mostTracks);
+}
+
+std::span<Animator::Binding> Animator::BindingsOf(int state)
+{
+    const auto index = static_cast<std::size_t>(state);
+    return std::span<Binding>(_bindings).subspan(_stateBindings[index],
+                                                 _stateBindings[index + 1] - _stateBindings[index]);
 }
 
 void Animator::LateUpdate()
@@ -165,6 +170,15 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
                           : parameter.DefaultBool                                    ? 1.0f
                                                                                      : 0.0f);
     }
+    _stateBindings.assign(1, 0);
+    std::size_t mostTracks = 0;
+    for (const AnimatorController::State& state : _controller->States)
+    {
+        _stateBindings.push_back(_stateBindings.back() + state.Clip.Tracks.size());
+        mostTracks = std::max(mostTracks, state.Clip.Tracks.size());
+    }
+    _bindings.assign(_stateBindings.back(), Binding{});
+    _fadeFrom.assign(mostTracks, Pose{});
     _state = -1;
     _fadeDuration = 0.0f;
     _bound = false;
@@ -221,7 +235,7 @@ void Animator::EnterState(int index, float fadeSeconds)
     }
     _fadeDuration = fadeSeconds;
     _fadeElapsed = 0.0f;
-    const std::vector<Binding>& bindings = _bindings[index];
+    const std::span<const Binding> bindings = BindingsOf(index);
     for (std::size_t i = 0; i < bindings.size(); ++i)
     {
         if (const Transform* target = bindings[i].Target.Get())
@@ -360,7 +374,7 @@ bool Animator::FireEvents(const AnimationClip& clip, float until, bool inclusive
 void Animator::ApplyPose()
 {
     const AnimationClip& clip = _controller->States[_state].Clip;
-    const std::vector<Binding>& bindings = _bindings[_state];
+    const std::span<const Binding> bindings = BindingsOf(_state);
     const float weight = _fadeDuration > 0.0f ? std::min(_fadeElapsed / _fadeDuration, 1.0f) : 1.0f;
     for (std::size_t i = 0; i < bindings.size(); ++i)
     {

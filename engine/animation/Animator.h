@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -101,6 +102,7 @@ private:
     // receiver started a state meanwhile, which ends this frame's advance.
     bool FireEvents(const AnimationClip& clip, float until, bool inclusive);
     void ApplyPose();
+    std::span<Binding> BindingsOf(int state);
 
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<float> _values;
@@ -113,8 +115,11 @@ private:
     float _fadeDuration = 0.0f;
     float _fadeElapsed = 0.0f;
     bool _bound = false;
-    // Per state, one binding per track of its clip.
-    std::vector<std::vector<Binding>> _bindings;
+    // One binding per track of each state's clip, state after state; a state's run starts at its entry of
+    // _stateBindings. Sized when the controller is set (so a copy made at a scene load brings its own) and filled in
+    // place by Rebind, which therefore allocates nothing.
+    std::vector<Binding> _bindings;
+    std::vector<std::size_t> _stateBindings;
     std::vector<Pose> _fadeFrom;
     mutable std::vector<int> _reportedIds;
 };

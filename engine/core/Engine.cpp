@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <charconv>
@@ -22,6 +23,26 @@ Engine*& CurrentEngine()
 
 // Game time is a sum of double deltas: allow for their rounding when comparing it with a due time.
 constexpr double TimeTolerance = 1e-9;
+
+// Routine frames are kept in free lists of blocks by size, in steps of RoutineBlock bytes up to the largest class.
+constexpr std::size_t RoutineBlock = 64;
+constexpr std::size_t RoutineClasses = 16;
+
+struct FreeRoutineFrame
+{
+    FreeRoutineFrame* Next;
+};
+
+FreeRoutineFrame*& FreeRoutineFrames(std::size_t sizeClass)
+{
+    static std::array<FreeRoutineFrame*, RoutineClasses> lists{};
+    return lists[sizeClass];
+}
+
+std::size_t RoutineClassOf(std::size_t size)
+{
+    return (size + RoutineBlock - 1) / RoutineBlock - 1;
+}
 
 // Signals set it, so it is a lock-free atomic and belongs to the process, not to one engine.
 std::atomic<bool> quitRequested{false};
@@ -46,6 +67,7 @@ Engine::Engine() : _scene(std::make_unique<Scene>(this)), _previous(CurrentEngin
 {
     CurrentEngine() = this;
     _routines.reserve(64);
+    _delayedDestroys.reserve(64);
     _continuations.reserve(16);
     _runningContinuations.reserve(16);
 }
@@ -423,6 +445,35 @@ void Routine::promise_type::unhandled_exception()
     {
         Log::Error("A timed routine failed");
     }
+}
+
+void* Routine::promise_type::operator new(std::size_t size)
+{
+    const std::size_t sizeClass = RoutineClassOf(size);
+    if (sizeClass >= RoutineClasses)
+    {
+        return ::operator new(size);
+    }
+    if (FreeRoutineFrame*& free = FreeRoutineFrames(sizeClass))
+    {
+        FreeRoutineFrame* frame = free;
+        free = frame->Next;
+        return frame;
+    }
+    return ::operator new((sizeClass + 1) * RoutineBlock);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept
+{
+    const std::size_t sizeClass = RoutineClassOf(size);
+    if (sizeClass >= RoutineClasses)
+    {
+        ::operator delete(frame);
+        return;
+    }
+    auto* block = static_cast<FreeRoutineFrame*>(frame);
+    block->Next = FreeRoutineFrames(sizeClass);
+    FreeRoutineFrames(sizeClass) = block;
 }
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> handle) const noexcept

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,16 +12,21 @@
 class Log
 {
 public:
+    // Lines are formatted into a buffer on the stack: a line that fits allocates nothing.
     template <typename... Args>
     static void Info(fmt::format_string<Args...> format, Args&&... args)
     {
-        Write(false, fmt::format(format, std::forward<Args>(args)...));
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+        Write(false, std::string_view(line.data(), line.size()));
     }
 
     template <typename... Args>
     static void Error(fmt::format_string<Args...> format, Args&&... args)
     {
-        Write(true, fmt::format(format, std::forward<Args>(args)...));
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+        Write(true, std::string_view(line.data(), line.size()));
     }
 
     static void Write(bool isError, std::string_view line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 
 // A timed routine: a C++20 coroutine run by the engine on the scaled game clock. Inside it, `co_await
@@ -22,6 +23,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        // Frames come from free lists of blocks kept for the whole run (main thread only), so that a routine started
+        // in a steady frame allocates nothing once one of its size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     explicit Routine(std::coroutine_handle<promise_type> handle) : _handle(handle) {}
