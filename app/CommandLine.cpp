@@ -65,7 +65,10 @@ CommandLine CommandLine::Parse(int argc, char** argv)
     CLI::App cli{"pinroll: a bowling runner. Steer the rolling ball by dragging, knock the pins over."};
     cli.set_version_flag("--version", std::string("pinroll ") + PINROLL_VERSION);
     CLI::Option* headless =
-        cli.add_flag("--headless", options.Headless, "Run without a window, on a fixed 1/60 s frame clock");
+        cli.add_flag("--headless", options.Headless, "Run without a window, on a fixed frame clock (--fps)");
+    cli.add_option("--fps", options.Fps, "Frames a second of a headless run's fixed frame clock (default 60)")
+        ->check(WholeNumber(1, 1000))
+        ->needs(headless);
     CLI::Option* frames = cli.add_option("--frames", options.Frames,
                                          "Frames to run (default 600 in a headless run); a window run without it runs "
                                          "until it is closed")
@@ -112,6 +115,11 @@ CommandLine CommandLine::Parse(int argc, char** argv)
                            : "expected a number from 0 to 1";
             })
         ->needs(autoplay);
+    cli.add_flag("--autoplay-table", options.AutoplayTable,
+                 "Print how often the built-in player gets through each level (at skills 0.25, 0.5 and 0.75, 10 "
+                 "seeds each, and without input) instead of playing; the saved progress is not touched")
+        ->needs(headless)
+        ->excludes(autoplay);
     cli.add_option("--levels", options.Levels,
                    "Attempts the built-in player plays (a retry counts as one); the run ends after the last one "
                    "unless --frames ends it first")

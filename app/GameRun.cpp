@@ -25,7 +25,7 @@
 
 GameRun::GameRun(RunOptions options, std::filesystem::path dataFolder)
     : _options(std::move(options)), _dataFolder(std::move(dataFolder)),
-      _clock(_options.Headless ? FrameClock::Fixed() : FrameClock::Real())
+      _clock(_options.Headless ? FrameClock::Fixed(1.0 / _options.Fps) : FrameClock::Real())
 {
 }
 

@@ -16,6 +16,10 @@ struct PixelSize
 struct RunOptions
 {
     bool Headless = false;
+    // --fps N: a headless run's fixed frame clock, frames a second.
+    int Fps = 60;
+    // --autoplay-table: print how often the built-in player gets through each level instead of playing.
+    bool AutoplayTable = false;
     int Frames = 600;
     std::optional<std::filesystem::path> DataDir;
     std::filesystem::path Content = PINROLL_SOURCE_DIR "/content";

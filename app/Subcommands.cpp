@@ -4,14 +4,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Screen.h"
 #include "engine/core/TemplateLibrary.h"
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SqliteAnalyticsBackend.h"
 #include "engine/platform/SqliteStore.h"
 #include "engine/ui/RectLayout.h"
+#include "game/autoplay/DifficultyTable.h"
 #include "game/scene/ContentValidator.h"
 #include "game/scene/GameComponents.h"
+#include "game/scene/GameContent.h"
 #include "kit/services/Leaderboard.h"
 
 #include <algorithm>
@@ -134,4 +137,29 @@ int Subcommands::PrintLeaderboard(const std::filesystem::path& dataFolder, const
     }
     Prefs::Use(nullptr);
     return shown ? 0 : 1;
+}
+
+// Every level played by the built-in player from a fresh in-memory store; the saved progress is never opened.
+int Subcommands::PrintDifficultyTable(const RunOptions& options)
+{
+    GameComponents::Register();
+    Resources::SetRoot(options.Content);
+    Result<std::unique_ptr<GameContent>> content = GameContent::Load(TemplateLibrary::Main());
+    if (!content)
+    {
+        Log::Error("{}", content.Error());
+        return 1;
+    }
+    Screen::Set(options.WindowSize ? options.WindowSize->Width : 1080,
+                options.WindowSize ? options.WindowSize->Height : 1920);
+    Log::SetQuiet(true);
+    std::vector<DifficultyTable::Row> rows;
+    const int levels = static_cast<int>(content.Value()->LevelSequences().size());
+    for (int level = 0; level < levels; ++level)
+    {
+        rows.push_back(DifficultyTable::PlayLevel(*content.Value(), level, DifficultyTable::DefaultSeeds));
+    }
+    Log::SetQuiet(false);
+    std::fputs(DifficultyTable::Format(rows, DifficultyTable::DefaultSeeds).c_str(), stdout);
+    return 0;
 }

@@ -17,4 +17,6 @@ public:
     static int ListPrefs(const std::filesystem::path& dataFolder);
     // The rows the leaderboard screen shows for the saved progress, top first.
     static int PrintLeaderboard(const std::filesystem::path& dataFolder, const RunOptions& options);
+    // How often the built-in player gets through each level of the content folder, as a Markdown table.
+    static int PrintDifficultyTable(const RunOptions& options);
 };

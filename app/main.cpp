@@ -35,6 +35,10 @@ int main(int argc, char** argv)
     {
         return Subcommands::ValidateContent(commandLine.ContentToValidate);
     }
+    if (commandLine.Options.AutoplayTable)
+    {
+        return Subcommands::PrintDifficultyTable(commandLine.Options);
+    }
     // The look-only subcommands create nothing, not even a missing folder.
     const bool looksOnly = commandLine.Chosen != CommandLine::Command::Play;
     const DataFolder::Result folder = looksOnly ? DataFolder::Locate(commandLine.Options.DataDir)

@@ -78,9 +78,10 @@ void RoadReader::Read(const GameObject& roadRoot, const std::function<float()>& 
     for (BoxCollider* volume : roadRoot.GetComponentsInChildren<BoxCollider>())
     {
         const GameObject& object = volume->GetGameObject();
-        if (volume->IsTrigger() && (object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag)))
+        if (volume->IsTrigger() && (object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||
+                                    object.CompareTag(Ball::ObstacleTag)))
         {
-            _hazards.push_back({WeakRef<BoxCollider>(volume)});
+            _hazards.push_back({WeakRef<BoxCollider>(volume), object.CompareTag(Ball::HoleTag)});
         }
     }
     _blocked.reserve(_hazards.size());
@@ -106,7 +107,6 @@ float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, fl
 
     Observe(time);
     const float reach = ball.z + std::max(speedZ, 0.0f) * sight.HazardSeconds;
-    const float spread = ballRadius + sight.Clearance;
     _ahead.clear();
     for (const Hazard& hazard : _hazards)
     {
@@ -123,6 +123,7 @@ float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, fl
         const float arrival = speedZ > 0.0f ? std::max(0.0f, (box.Min.z - ballRadius - ball.z) / speedZ) : 0.0f;
         const float departure = speedZ > 0.0f ? std::max(arrival, (box.Max.z + ballRadius - ball.z) / speedZ) : arrival;
         const float halfWidth = 0.5f * box.Size().x;
+        const float spread = (hazard.CentreOnly ? 0.0f : ballRadius) + sight.Clearance;
         Interval blocked{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), arrival};
         for (int sample = 0; sample <= PassSamples; ++sample)
         {

@@ -12,8 +12,8 @@
 class BoxCollider;
 class GameObject;
 
-// What the built-in player sees of the road: the pin groups with the perfect spot it aims at, and the gutters and
-// holes it must keep clear of. It reads the placed road once, then answers every frame where the ball should be
+// What the built-in player sees of the road: the pin groups with the perfect spot it aims at, and the gutters, holes
+// and obstacles it must keep clear of. It reads the placed road once, then answers every frame where the ball should be
 // going. Moving hazards (patrols) are followed from frame to frame.
 class RoadReader
 {
@@ -50,11 +50,13 @@ private:
         float AimZ;
     };
 
-    // A gutter or hole, and what has been seen of it: where it was last, how fast it moves sideways and, once it has
-    // turned there, where its sweep ends on either side.
+    // A gutter, hole or obstacle, and what has been seen of it: where it was last, how fast it moves sideways and,
+    // once it has turned there, where its sweep ends on either side.
     struct Hazard
     {
         WeakRef<BoxCollider> Volume;
+        // A hole takes the ball only with its centre over it; gutters and obstacles as soon as its edge touches them.
+        bool CentreOnly = false;
         Bounds Last{};
         double LastTime = 0.0;
         bool Seen = false;

@@ -2,22 +2,28 @@
 
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/core/Comfort.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
+#include "game/gameplay/Ball.h"
+#include "game/level/RoadManager.h"
 #include "game/presentation/AuthoringError.h"
 
 namespace
 {
 // The physics step the game is tuned for, at time scale 1.
 constexpr float NormalFixedDeltaTime = 0.02f;
+// Collider storage of the hazard search, taken at the first frame so that a perfect allocates nothing.
+constexpr std::size_t VolumesReserve = 256;
 } // namespace
 
 void CameraController::Start()
 {
     const Services& services = *Services::Instance();
     _resumeCameraDelay = WaitForSeconds{services.GameSettings().CameraGroupPerfectTransitionDuration};
+    _volumes.reserve(VolumesReserve);
     if (GameManager* gameManager = services.GameManager())
     {
         _finalStageStateObserver = gameManager->FinalStageStateSubject().Subscribe([this](const FinalStageState& state)
@@ -98,8 +104,45 @@ void CameraController::PlayPerfectEffectWithState(int stateId)
     }
     SetSlowMotionState(true);
     _resumeCameraRoutine.Stop();
-    PlayState(stateId);
+    if (!HazardComingUp())
+    {
+        PlayState(stateId);
+    }
     _resumeCameraRoutine = StartRoutine(ResumeFollowWithDelay());
+}
+
+bool CameraController::HazardComingUp()
+{
+    const Services& services = *Services::Instance();
+    const GameManager* gameManager = services.GameManager();
+    const Ball* ball = gameManager ? gameManager->Ball() : nullptr;
+    const RoadManager* road = services.RoadManager();
+    if (!ball || !road)
+    {
+        return false;
+    }
+    const float z = ball->GetTransform().Position().z;
+    const float reach =
+        z + (services.GameSettings().CameraGroupPerfectTransitionDuration + HazardWarningSeconds) * ball->SpeedZ();
+    _volumes.clear();
+    road->GetGameObject().GetComponentsInChildren(_volumes);
+    for (const BoxCollider* volume : _volumes)
+    {
+        const GameObject& object = volume->GetGameObject();
+        if (!volume->IsTrigger() || !(object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||
+                                      object.CompareTag(Ball::ObstacleTag)))
+        {
+            continue;
+        }
+        // The near end of the volume along the road: a gutter the ball already rolls beside is not coming up.
+        const Vector3 centre = Vector3(volume->GetTransform().LocalToWorldMatrix() * Vector4(volume->Center(), 1.0f));
+        const float nearEnd = centre.z - 0.5f * volume->Size().z * std::abs(volume->GetTransform().LossyScale().z);
+        if (nearEnd > z && nearEnd < reach)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CameraController::SetSlowMotionState(bool enabled)

@@ -9,10 +9,14 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
+
+class BoxCollider;
 
 // Selects the camera shot by playing the states of the camera rig's animator: the slow-motion Strike or Split shot of
 // a perfect pin group, the final stage's shots (which also hide the surface fog), and the victory effect when a level
-// is completed.
+// is completed. A perfect with a gutter, hole or obstacle coming up soon keeps the Follow shot (the slow motion still
+// plays), so that the player sees the hazard in the usual view.
 class CameraController : public ComponentOf<CameraController>
 {
 public:
@@ -22,6 +26,8 @@ public:
     static constexpr std::string_view SplitState = "Split";
     static constexpr std::string_view FinalUserState = "FinalUser";
     static constexpr std::string_view FinalShootState = "FinalShoot";
+    // Seconds of rolling, after the perfect shot would end, within which a hazard ahead keeps the Follow shot.
+    static constexpr float HazardWarningSeconds = 2.0f;
 
     // Reports an absent animator, or states the rig lacks, once; the shots they would frame are then skipped.
     void Start() override;
@@ -42,6 +48,8 @@ public:
 
 private:
     void PlayPerfectEffectWithState(int stateId);
+    // A gutter, hole or obstacle begins ahead of the ball within the perfect shot and HazardWarningSeconds of rolling.
+    bool HazardComingUp();
     void SetSlowMotionState(bool enabled);
     Routine ResumeFollowWithDelay();
     void ResumeFollow();
@@ -60,4 +68,6 @@ private:
     RoutineHandle _resumeCameraRoutine;
     WaitForSeconds _resumeCameraDelay;
     std::shared_ptr<GorvoGameKit::Core::Observer<FinalStageState>> _finalStageStateObserver;
+    // Scratch storage of the hazard search, kept from perfect to perfect.
+    std::vector<BoxCollider*> _volumes;
 };

@@ -72,7 +72,12 @@ TEST_F(AutoplayTest, ThePlayersOptionsAreCheckedBeforeAnythingRuns)
     } rows[] = {{"--headless --levels 2", "--levels"},
                 {"--headless --autoplay --autoplay-skill 1.5", "--autoplay-skill"},
                 {"--headless --autoplay --levels 0", "--levels"},
-                {"--headless --autoplay --drag \"1:0\"", "--drag"}};
+                {"--headless --autoplay --drag \"1:0\"", "--drag"},
+                {"--headless --fps 0", "--fps: expected a whole number from 1 to 1000"},
+                {"--headless --fps 2.5", "--fps: expected a whole number from 1 to 1000"},
+                {"--fps 30", "--fps requires --headless"},
+                {"--autoplay-table", "--autoplay-table requires --headless"},
+                {"--headless --autoplay-table --autoplay", "--autoplay"}};
     for (const auto& row : rows)
     {
         const PinrollRun run = RunPinroll(std::string(row.Arguments) + " " + DataDir());

@@ -3,9 +3,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
+#include "game/gameplay/Ball.h"
+#include "game/level/RoadManager.h"
 #include "tests/game/core/GameSceneRig.h"
 #include "tests/game/presentation/OverlayTestScene.h"
 
@@ -64,6 +67,33 @@ TEST_F(CameraRigTest, ASecondPerfectWithinTheTransitionHoldsTheSlowMotionUntilIt
     Rig.Frames(10);
     EXPECT_EQ(Camera().CurrentState(), CameraController::FollowState);
     ExpectClocks(1.0f, "after the resume");
+}
+
+TEST_F(CameraRigTest, APerfectWithAHazardComingUpKeepsTheFollowShotAndItsSlowMotion)
+{
+    Rig.Manager().StartLevel();
+    Ball& ball = *Rig.Manager().Ball();
+    // At 1 unit a second, 2 s of shot and 2 s of warning reach 4 units ahead.
+    ball.ApplySpeedChange(1.0f);
+    const float z = ball.GetTransform().Position().z;
+    GameObject& hole =
+        Rig.Engine.ActiveScene().CreateObject("Hole", &Services::Instance()->RoadManager()->GetTransform());
+    hole.SetTag(std::string(Ball::HoleTag));
+    hole.AddComponent<BoxCollider>(Vector3(0.5f, 0.4f, 1.0f)).SetIsTrigger(true);
+    // columns: the hole's near end ahead of the ball, the shot a Strike plays
+    struct Row
+    {
+        float Ahead;
+        std::string_view Shot;
+    };
+    const Row rows[] = {{3.0f, CameraController::FollowState}, {5.0f, CameraController::StrikeState}};
+    for (const Row& row : rows)
+    {
+        hole.GetTransform().SetPosition(Vector3(0.0f, 0.1f, z + row.Ahead + 0.5f));
+        Camera().PlayStrike();
+        EXPECT_EQ(Camera().CurrentState(), row.Shot) << row.Ahead;
+        ExpectClocks(0.4f, "the slow motion plays either way");
+    }
 }
 
 TEST_F(CameraRigTest, APerfectOutsideTheGameStateIsIgnored)
