@@ -5,9 +5,9 @@
 // broadphase but never reach its narrowphase, so the floor leaves out the exact overlap tests the game's triggers need.
 //
 // Prints per phase (menu, rolling, pin hits = rolling while a body on the road is awake, meter, final shot, completed
-// screen): frames,
-// the mean whole frame and bare step time per frame, their ratio, and game seconds per wall second. Frames that load a
-// scene are left out. The machine may be busy: read the ratios, not the times.
+// screen): frames, fixed steps, the mean whole frame and bare step time per frame, their ratio, game seconds per wall
+// second of the frames (slow motion counts at its own rate) and the component hook entries the frame loop walked per
+// frame. Frames that load a scene are left out. The machine may be busy: read the ratios, not the times.
 //
 //   GameFrameBench [--content DIR] [--levels N] [--skill S] [--seed K] [--rounds R]
 #include "engine/core/Engine.h"
@@ -246,9 +246,11 @@ struct Totals
     double GameSeconds = 0.0;
     double FrameSeconds = 0.0;
     double BareSeconds = 0.0;
+    long HooksVisited = 0;
 
     void Add(const Totals& other)
     {
+        HooksVisited += other.HooksVisited;
         Frames += other.Frames;
         Steps += other.Steps;
         GameSeconds += other.GameSeconds;
@@ -389,6 +391,7 @@ bool PlayRound(const Options& options, GameContent& content, std::array<Totals, 
             sums.GameSeconds += engine.CurrentTime() - gameBefore;
             sums.FrameSeconds += Seconds(start, end);
             sums.BareSeconds += bareSeconds;
+            sums.HooksVisited += engine.LastFrameWork().HooksVisited;
         }
         ok = player.Finished();
     }
@@ -405,10 +408,10 @@ void PrintRow(const char* name, const Totals& sums)
         return;
     }
     const double frames = static_cast<double>(sums.Frames);
-    std::printf("%-17s %8ld %8ld %10.2f %10.2f %7.2f %10.0f\n", name, sums.Frames, sums.Steps,
+    std::printf("%-17s %8ld %8ld %10.2f %10.2f %7.2f %10.0f %8.1f\n", name, sums.Frames, sums.Steps,
                 1e6 * sums.FrameSeconds / frames, 1e6 * sums.BareSeconds / frames,
                 sums.BareSeconds > 0.0 ? sums.FrameSeconds / sums.BareSeconds : 0.0,
-                sums.GameSeconds / sums.FrameSeconds);
+                sums.GameSeconds / sums.FrameSeconds, static_cast<double>(sums.HooksVisited) / frames);
 }
 } // namespace
 
@@ -441,8 +444,8 @@ int main(int argc, char** argv)
     }
     std::printf("%d rounds of %d attempts, skill %.2f, seed %llu\n", options.Rounds, options.Levels,
                 static_cast<double>(options.Skill), static_cast<unsigned long long>(options.Seed));
-    std::printf("%-17s %8s %8s %10s %10s %7s %10s\n", "phase", "frames", "steps", "frame us", "bullet us", "ratio",
-                "game s/s");
+    std::printf("%-17s %8s %8s %10s %10s %7s %10s %8s\n", "phase", "frames", "steps", "frame us", "bullet us", "ratio",
+                "game s/s", "hooks");
     Totals play;
     for (int phase = 0; phase < PhaseCount; ++phase)
     {
