@@ -180,21 +180,9 @@ int GameRun::Finish()
             std::printf("%s\n", _stats.Summary().c_str());
             std::fflush(stdout);
         }
-        if (_options.UiDump)
-        {
-            std::fputs(UiDump::Text(_engine->ActiveScene()).c_str(), stdout);
-        }
-        if (_options.Screenshot)
-        {
-            // The frame the run ended on, drawn once more for the file.
-            _renderer->Render(_engine->ActiveScene(), _window->Width(), _window->Height());
-            if (const std::string error = Screenshot::Save(*_options.Screenshot, _window->Width(), _window->Height());
-                !error.empty())
-            {
-                Log::Error("{}", error);
-                _status = 1;
-            }
-        }
+        // A run stopped from outside after its last frame was drawn (a quit signal) shows the scene as it stands.
+        KeepEnding();
+        std::fputs(_uiDump.c_str(), stdout);
         _finger.reset();
         _engine.reset();
     }
@@ -263,4 +251,33 @@ void GameRun::Render()
     const auto now = std::chrono::steady_clock::now();
     _stats.Record(std::chrono::duration<double>(now - _frameStart).count(), window ? &_renderer->LastFrame() : nullptr);
     _frameStart = now;
+    // The run's last frame is what the player saw last: keep it now, before the end of the frame loads the next
+    // scene that a tap on NEXT or RETRY asked for.
+    if (Engine::IsQuitRequested() || _framesRun + 1 >= _frameLimit)
+    {
+        KeepEnding();
+    }
+}
+
+void GameRun::KeepEnding()
+{
+    if (std::exchange(_endingKept, true))
+    {
+        return;
+    }
+    if (_options.UiDump)
+    {
+        _uiDump = UiDump::Text(_engine->ActiveScene());
+    }
+    if (_options.Screenshot)
+    {
+        // Drawn once more for the file: a window has shown its frame and swapped the buffer away.
+        _renderer->Render(_engine->ActiveScene(), _window->Width(), _window->Height());
+        if (const std::string error = Screenshot::Save(*_options.Screenshot, _window->Width(), _window->Height());
+            !error.empty())
+        {
+            Log::Error("{}", error);
+            _status = 1;
+        }
+    }
 }

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 // One run of the game, split so that whoever owns the frame loop can drive it: Start opens the saved progress, the
 // platform services and the window, loads the content and builds the scene; Frame runs one frame and says whether
@@ -50,6 +51,8 @@ private:
     // Opens what the run draws into and sets the screen size; the exit status of a failure (reported), else 0.
     int OpenDisplay();
     void Render();
+    // The ui-dump text and the screenshot of the scene as it stands, once per run.
+    void KeepEnding();
 
     RunOptions _options;
     std::filesystem::path _dataFolder;
@@ -81,4 +84,6 @@ private:
     int _framesRun = 0;
     FrameStats _stats;
     std::chrono::steady_clock::time_point _frameStart;
+    bool _endingKept = false;
+    std::string _uiDump;
 };

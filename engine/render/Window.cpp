@@ -1,5 +1,6 @@
 #include "engine/render/Window.h"
 
+#include "engine/core/AppPause.h"
 #include "engine/core/Application.h"
 #include "engine/core/Cursor.h"
 #include "engine/core/Engine.h"
@@ -165,7 +166,22 @@ PointerState Window::Poll()
         else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
         {
-            OnFocusChanged.Invoke(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            const bool focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (!focused)
+            {
+                AppPause::Request(AppPause::Reason::Left);
+            }
+            OnFocusChanged.Invoke(focused);
+        }
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        {
+            AppPause::Request(AppPause::Reason::Left);
+        }
+        else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                 (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                  event.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        {
+            AppPause::Request(AppPause::Reason::Back);
         }
         else
         {

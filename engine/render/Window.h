@@ -14,7 +14,8 @@
 // headless screenshots, the same context on SDL's offscreen driver with no display at all. As the frame loop's pointer
 // source it handles the window's events once a frame: the pointer (SdlPointer), the close button (a quit request
 // that ends the run after the frame), size changes (the engine's Screen follows the drawable size) and the keyboard
-// focus (OnFocusChanged). It shows or hides the mouse cursor as Cursor says.
+// focus (OnFocusChanged); losing the focus, being minimised, and Escape or a phone's back key ask for the game's pause
+// (AppPause). It shows or hides the mouse cursor as Cursor says.
 class Window final : public PointerSource
 {
 public:

@@ -32,6 +32,7 @@ bool Button::Click()
 void Button::Describe(FieldSet<Button>& fields)
 {
     fields.Field("Interactable", &Button::Interactable);
+    fields.Field("ClickOnPress", &Button::ClickOnPress);
     fields.Custom(
         "OnClick",
         [](Button& button, const nlohmann::json& value, const std::string& place,

@@ -19,6 +19,9 @@ class Button : public ComponentOf<Button>
 public:
     ListenerEvent<> OnClick;
     bool Interactable = true;
+    // Clicks on the press instead of on the release, and leaves the press to the game (UiInput::PointerTaken stays
+    // false): a start button whose press goes on to steer.
+    bool ClickOnPress = false;
 
     bool IsInteractable() const;
     // Pressed by the pointer and not released yet, for a pressed look.

@@ -73,7 +73,12 @@ void UiInput::Press(Scene& scene, const Vector2& point)
     Component* target = HitTest(scene, point);
     capture.Pressing = true;
     capture.PressTaken = target != nullptr;
-    if (auto* button = dynamic_cast<Button*>(target); button && button->IsInteractable())
+    if (auto* button = dynamic_cast<Button*>(target); button && button->ClickOnPress && button->IsInteractable())
+    {
+        capture.PressTaken = false;
+        button->Click();
+    }
+    else if (button && button->IsInteractable())
     {
         capture.Pressed = button;
     }

@@ -12,7 +12,8 @@ class Slider;
 // does it before any Start or Update). A press lands on the topmost button or slider under the pointer: screens from
 // the top of the drawing order down, and within a screen the object drawn last first. A press and a release over the
 // same interactable button click it, also when both come in one frame; a release over another button, or over none,
-// clicks nothing. A press on an interactable slider sets its value from the pointer's x and goes on setting it while
+// clicks nothing; a button set to ClickOnPress clicks on the press and leaves the press to the game. A press on an
+// interactable slider sets its value from the pointer's x and goes on setting it while
 // the pointer is held, the release included. A button or slider that cannot be used (not interactable, or below an
 // InputGroup that is not) still takes the press, so nothing drawn beneath it reacts; texts and images let the
 // pointer through.

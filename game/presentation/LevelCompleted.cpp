@@ -2,6 +2,8 @@
 
 #include "engine/ui/InputGroup.h"
 #include "game/core/CacheManager.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Services.h"
 #include "game/presentation/AuthoringError.h"
 #include "game/presentation/LabelText.h"
 #include "game/presentation/LinearRoulette.h"
@@ -36,15 +38,66 @@ void LevelCompleted::Start()
     }
 }
 
-void LevelCompleted::Update()
+void LevelCompleted::LateUpdate()
 {
-    LabelText::Set(winRewardCoinsText.Get(), "{}", currentMoreRewardCoins());
-    LabelText::Set(winRewardCoinsMultiplierText.Get(), "X{}", roulette ? roulette->currentValue : 0);
+    // Once a reward is taken the texts keep showing it.
+    if (_collected)
+    {
+        return;
+    }
+    _shownMultiplier = roulette ? roulette->currentValue : 0;
+    _shownReward = currentMoreRewardCoins();
+    LabelText::Set(winRewardCoinsText.Get(), "{}", _shownReward);
+    LabelText::Set(winRewardCoinsMultiplierText.Get(), "X{}", _shownMultiplier);
 }
 
 void LevelCompleted::GetStandardCoins()
 {
+    if (_collected)
+    {
+        return;
+    }
+    CollectCoins(standardCoins);
     onCompleteWithCoins.Invoke();
+}
+
+void LevelCompleted::GetMoreCoins()
+{
+    if (_collected || !IsActiveAndEnabled())
+    {
+        return;
+    }
+    if (roulette)
+    {
+        roulette->StopPointer();
+    }
+    // The reward of the tile the pointer stopped on, which the texts show from now on.
+    const int reward = currentMoreRewardCoins();
+    CollectCoins(reward);
+    _shownMultiplier = roulette ? roulette->currentValue : 0;
+    _shownReward = reward;
+    LabelText::Set(winRewardCoinsText.Get(), "{}", _shownReward);
+    LabelText::Set(winRewardCoinsMultiplierText.Get(), "X{}", _shownMultiplier);
+}
+
+void LevelCompleted::CollectCoins(int coins)
+{
+    if (_collected || !IsActiveAndEnabled())
+    {
+        return;
+    }
+    _collected = true;
+    if (canvasGroup)
+    {
+        canvasGroup->Interactable = false;
+    }
+    const std::int64_t unpaid = std::int64_t{coins} - Services::Instance()->GameSettings().CoinsPerLevel;
+    if (unpaid > 0)
+    {
+        const std::int64_t balance = std::int64_t{CacheManager::Coins()} + unpaid;
+        CacheManager::SaveCoins(
+            static_cast<std::int32_t>(std::min<std::int64_t>(balance, std::numeric_limits<std::int32_t>::max())));
+    }
 }
 
 void LevelCompleted::ResetView()

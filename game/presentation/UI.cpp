@@ -16,6 +16,7 @@
 #include "game/presentation/AuthoringError.h"
 #include "game/presentation/FinalUI.h"
 #include "game/presentation/LabelText.h"
+#include "game/presentation/LevelCompleted.h"
 #include "game/presentation/UIFeedbackHandler.h"
 
 #include <algorithm>
@@ -77,6 +78,17 @@ void UI::Start()
             });
     }
     AuthoringError::CheckSet(_gameSpawnParent, *this, Kind, "_gameSpawnParent");
+    if (_rewards)
+    {
+        _rewards->onCompleteWithCoins.AddListener(
+            []
+            {
+                if (GameManager* gameManager = Manager())
+                {
+                    gameManager->NextLevel();
+                }
+            });
+    }
 
     GameManager* gameManager = Manager();
     if (gameManager)
@@ -302,6 +314,7 @@ void UI::Describe(FieldSet<UI>& fields)
     fields.Field("_levelCompletedRetryButton", &UI::_levelCompletedRetryButton);
     fields.Field("_uiFeedback", &UI::_uiFeedback);
     fields.Field("_finalUI", &UI::_finalUI);
+    fields.Field("_rewards", &UI::_rewards);
     fields.Field("_gameSpawnParent", &UI::_gameSpawnParent);
     fields.Field("_emoticonFeedbackStrikeTemplate", &UI::_emoticonFeedbackStrikeTemplate);
     fields.Field("_emoticonFeedbackSplitTemplate", &UI::_emoticonFeedbackSplitTemplate);

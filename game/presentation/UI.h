@@ -22,6 +22,7 @@ class Button;
 class Canvas;
 class FinalUI;
 class Label;
+class LevelCompleted;
 class Template;
 class UIFeedbackHandler;
 
@@ -88,6 +89,8 @@ private:
     WeakRef<Button> _levelCompletedRetryButton;
     WeakRef<UIFeedbackHandler> _uiFeedback;
     WeakRef<FinalUI> _finalUI;
+    // The completed screen's reward panel (may be absent): taking its standard reward goes on to the next level.
+    WeakRef<::LevelCompleted> _rewards;
     WeakRef<Transform> _gameSpawnParent;
     const Template* _emoticonFeedbackStrikeTemplate = nullptr;
     const Template* _emoticonFeedbackSplitTemplate = nullptr;

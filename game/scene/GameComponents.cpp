@@ -28,10 +28,11 @@
 #include "game/presentation/LevelCompleted.h"
 #include "game/presentation/LinearRoulette.h"
 #include "game/presentation/MeterUI.h"
+#include "game/presentation/PauseMenu.h"
 #include "game/presentation/PerfectSpotMarker.h"
 #include "game/presentation/SafeArea.h"
-#include "game/presentation/SettingsScreen.h"
 #include "game/presentation/SaveFailureText.h"
+#include "game/presentation/SettingsScreen.h"
 #include "game/presentation/UI.h"
 #include "game/presentation/UIFeedbackHandler.h"
 #include "game/presentation/VerticalBackgroundGradient.h"
@@ -71,6 +72,7 @@ void GameComponents::Register()
     ComponentRegistry::Register<AnimatorEventReceiver>("AnimatorEventReceiver");
     ComponentRegistry::Register<LevelCompleted>("LevelCompleted");
     ComponentRegistry::Register<LinearRoulette>("LinearRoulette");
+    ComponentRegistry::Register<PauseMenu>("PauseMenu");
     ComponentRegistry::Register<SettingsScreen>("SettingsScreen");
     ComponentRegistry::Register<GuideHints>("GuideHints");
     ComponentRegistry::Register<PerfectSpotMarker>("PerfectSpotMarker");

@@ -86,3 +86,14 @@ TEST_F(AutoplayTest, ThePlayersOptionsAreCheckedBeforeAnythingRuns)
     }
 }
 } // namespace
+
+TEST_F(AutoplayTest, TheUiDumpAtTheEndOfThePlayedLevelsShowsTheLastFrameThePlayerSaw)
+{
+    const PinrollRun run = RunPinroll("--headless --autoplay --levels 1 --ui-dump " + DataDir());
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    // The player's last tap, NEXT, asked for the next level; the run ends on the screen it tapped, not on the next
+    // scene before its first frame.
+    EXPECT_NE(run.Output.find("NEXT"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find("LOADING"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find("TAP TO PLAY"), std::string::npos) << run.Output;
+}

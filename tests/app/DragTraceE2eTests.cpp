@@ -16,8 +16,8 @@ using DragTraceTest = PinrollTestFixture;
 
 TEST_F(DragTraceTest, AScriptedDragStartsTheLevelSteersIntoAPinGroupAndReachesTheFinalArea)
 {
-    // The pointer starts in the middle of the screen, on the menu's start button: pressed at 1 s and released at 1.1 s,
-    // it starts the level. Pressed again at 1.5 s, 2.7 pixels a frame for a second (162 pixels of a 1080 pixel
+    // The pointer starts in the middle of the screen, on the menu's start button: pressed at 1 s (and released at
+    // 1.1 s), it starts the level. Pressed again at 1.5 s, 2.7 pixels a frame for a second (162 pixels of a 1080 pixel
     // screen, BallDisplacementSensitivityX 2.0) moves the ball 0.3 to the right, onto the line of the first level's
     // right-hand two-pin group and its perfect spot; from 2.5 s on the pointer holds still.
     const PinrollRun run =
@@ -59,7 +59,7 @@ TEST_F(DragTraceTest, AScriptedDragStartsTheLevelSteersIntoAPinGroupAndReachesTh
     const std::vector<std::string> expected = {"game state Loading", "game state Menu",         "game state Game",
                                                "game state Final",   "final stage Positioning", "final stage User"};
     ASSERT_EQ(seen, expected) << run.Output;
-    EXPECT_NEAR(changes[2].Time, 1.1, 0.02) << "the release on the start button starts the level, not the press";
+    EXPECT_NEAR(changes[2].Time, 1.0, 0.02) << "the press on the start button starts the level, not the release";
 
     ASSERT_GT(ball.size(), 60u) << "one position a game second";
     EXPECT_NEAR(ball.front().Time, 1.0, 0.02);

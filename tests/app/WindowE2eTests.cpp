@@ -438,7 +438,7 @@ TEST_F(WindowTest, TheBuiltInPlayerPlaysAWindowRunInPlaceOfTheMouseWhileTheWindo
     EXPECT_EQ(run.WaitForExit(60s), 0) << run.Output();
 }
 
-TEST_F(WindowTest, AnotherWindowTakingTheFocusStopsTheGameClockAndTheBallUntilTheFocusComesBack)
+TEST_F(WindowTest, AnotherWindowTakingTheFocusPausesTheGameUntilThePlayerTapsResume)
 {
     ChildProcess run(Pinroll({"--trace"}), OnDisplay());
     ASSERT_TRUE(run.WaitForOutput("New Game State: Menu", 120s)) << run.Output();
@@ -477,12 +477,17 @@ TEST_F(WindowTest, AnotherWindowTakingTheFocusStopsTheGameClockAndTheBallUntilTh
     EXPECT_LE(covered.size(), 1u) << run.Output();
     const BallSample stopped = covered.empty() ? rolling.back() : covered.back();
 
-    // With the focus back, the clock and the ball go on from where they stood.
+    // With the focus back the game stays paused under its pause screen until the player taps Resume; after a short
+    // countdown the clock and the ball go on from where they stood.
+    run.ReadFor(3s);
+    const std::size_t tappedAt = mark();
+    EXPECT_TRUE(BallAfter(run.Output().substr(coveredTo, tappedAt - coveredTo), "").empty()) << run.Output();
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "360", "614", "click", "1"}));
     std::vector<BallSample> resumed;
     for (int attempt = 0; attempt < 300 && resumed.size() < 2; ++attempt)
     {
         run.ReadFor(100ms);
-        resumed = BallAfter(run.Output().substr(coveredTo), "");
+        resumed = BallAfter(run.Output().substr(tappedAt), "");
     }
     ASSERT_GE(resumed.size(), 2u) << run.Output();
     EXPECT_GT(resumed.front().Time, stopped.Time) << run.Output();

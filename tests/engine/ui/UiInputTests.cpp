@@ -294,4 +294,95 @@ TEST_F(UiInputTest, PressesDragsAndClicksAllocateNothingOnceWarm)
     EXPECT_EQ(clicks, 202);
     EXPECT_GT(sum, 0.0f);
 }
+
+// A scene of one button that reloads the scene when clicked; clicks are noted with the scene's number and the frame.
+struct ReloadingScene
+{
+    explicit ReloadingScene(Engine& engine, bool clickOnPress = false) : Engine(engine)
+    {
+        engine.LoadScene(
+            [this, clickOnPress](Scene& scene)
+            {
+                ++Loads;
+                GameObject& screen = scene.CreateObject("Screen");
+                screen.AddComponent<Canvas>();
+                RectLayout& rect = scene.CreateObject("Next", &screen.GetTransform()).AddComponent<RectLayout>();
+                rect.AnchorMin = rect.AnchorMax = Vector2(0.0f);
+                rect.AnchoredPosition = Centre;
+                rect.SizeDelta = Vector2(300.0f, 200.0f);
+                Button& button = rect.GetGameObject().AddComponent<Button>();
+                button.ClickOnPress = clickOnPress;
+                button.OnClick.AddListener(
+                    [this, load = Loads]
+                    {
+                        Clicks.push_back(fmt::format("scene {} frame {}", load, Engine.FrameCount()));
+                        Engine.RequestSceneReload();
+                    });
+            });
+    }
+
+    ::Engine& Engine;
+    int Loads = 0;
+    std::vector<std::string> Clicks;
+};
+
+TEST_F(UiInputTest, QuickTapsAfterASceneChangeBelongToTheSceneBeforeIt)
+{
+    ReloadingScene scene(GetEngine());
+    ScriptedPointer pointer;
+    const PointerState tap{true, false, true, Centre};
+    const PointerState idle{false, false, false, Centre};
+    // 60 frames a second: taps at frames 1, 7, 20 and 45. The one at 7 comes 0.1 s into the second scene and the
+    // one at 20 within 0.25 s of it, so both were aimed at the first; the one at 45 counts.
+    pointer.Frames.assign(50, idle);
+    for (std::size_t frame : {0u, 6u, 19u, 44u})
+    {
+        pointer.Frames[frame] = tap;
+    }
+    UiPointerSource source(GetEngine(), &pointer);
+    GetEngine().SetPointerSource(&source);
+    GetEngine().RunFrames(50, 1.0 / 60.0);
+    EXPECT_EQ(scene.Clicks, (std::vector<std::string>{"scene 1 frame 1", "scene 2 frame 45"}));
+    GetEngine().SetPointerSource(nullptr);
+}
+
+TEST_F(UiInputTest, APressHeldAcrossASceneChangeIsNeverSeenByTheNewScene)
+{
+    ReloadingScene scene(GetEngine(), true);
+    ScriptedPointer pointer;
+    // A press on a button that clicks on the press and reloads; the finger stays down for 30 frames and lifts.
+    pointer.Frames.push_back({true, true, false, Centre});
+    pointer.Frames.insert(pointer.Frames.end(), 30, PointerState{false, true, false, Centre});
+    pointer.Frames.push_back({false, false, true, Centre});
+    pointer.Frames.insert(pointer.Frames.end(), 20, PointerState{false, false, false, Centre});
+    pointer.Frames.push_back({true, true, false, Centre});
+    UiPointerSource source(GetEngine(), &pointer);
+    GetEngine().SetPointerSource(&source);
+    GetEngine().RunFrames(2, 1.0 / 60.0);
+    EXPECT_FALSE(Input::GetPointer()) << "the new scene does not see the press held from the old one";
+    EXPECT_FALSE(UiInput::PointerTaken());
+    GetEngine().RunFrames(30, 1.0 / 60.0);
+    EXPECT_FALSE(Input::GetPointerUp()) << "nor its release";
+    GetEngine().RunFrames(21, 1.0 / 60.0);
+    EXPECT_TRUE(Input::GetPointerDown()) << "a press a while after the release is the new scene's";
+    EXPECT_EQ(scene.Clicks, (std::vector<std::string>{"scene 1 frame 1", "scene 2 frame 53"}));
+    GetEngine().SetPointerSource(nullptr);
+}
+
+TEST_F(UiInputTest, AButtonThatClicksOnThePressLeavesThePressToTheGame)
+{
+    Button& start = AddButton(AddScreen("Menu"), "Start", Centre);
+    start.ClickOnPress = true;
+    Down(Centre);
+    EXPECT_EQ(Clicks, (std::vector<std::string>{"Start"}));
+    EXPECT_FALSE(UiInput::PointerTaken());
+    Held(Centre + Vector2(40.0f, 0.0f));
+    Up(Centre);
+    EXPECT_EQ(Clicks.size(), 1u) << "the release clicks nothing more";
+    start.Interactable = false;
+    Down(Centre);
+    EXPECT_EQ(Clicks.size(), 1u);
+    EXPECT_TRUE(UiInput::PointerTaken()) << "a button that cannot be used still takes the press";
+    Up(Centre);
+}
 } // namespace

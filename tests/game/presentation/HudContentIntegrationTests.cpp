@@ -2,6 +2,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiPointerSource.h"
+#include "game/gameplay/Ball.h"
 #include "game/presentation/UI.h"
 #include "tests/game/core/GameSceneRig.h"
 
@@ -49,4 +53,42 @@ TEST(HudContentTest, TheShippedScreensStartInTheMenuAndTheStartButtonStartsTheLe
         }
     }
     EXPECT_THAT(reports, ::testing::IsEmpty());
+}
+
+namespace
+{
+// Plays the frames it is given, one a poll, and then leaves the pointer up.
+struct PointerScript : PointerSource
+{
+    std::vector<PointerState> Frames;
+    std::size_t Next = 0;
+    PointerState Poll() override { return Next < Frames.size() ? Frames[Next++] : PointerState{}; }
+};
+} // namespace
+
+TEST(HudContentTest, APressOnTapToPlayStartsTheLevelAndTheSamePressSteers)
+{
+    GameSceneRig rig;
+    ASSERT_TRUE(rig.Content);
+    UiInput::Reset();
+    PointerScript finger;
+    UiPointerSource source(rig.Engine, &finger);
+    rig.Engine.SetPointerSource(&source);
+    rig.Frames(1);
+    const Transform& hud = rig.Engine.ActiveScene().FindFirst<UI>()->GetTransform();
+    const Rect start = RectLayout::PixelRectOf(hud.Find("Menu/Panel/StartButton")->GetGameObject());
+    Vector2 at(start.X + start.Width / 2.0f, start.Y + start.Height / 2.0f);
+    finger.Frames.push_back({true, true, false, at});
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        at.x += 6.0f;
+        finger.Frames.push_back({false, true, false, at});
+    }
+    rig.Frames(1);
+    EXPECT_EQ(rig.Manager().GameState(), GameState::Game) << "the press itself starts the level";
+    const float startX = rig.Manager().Ball()->GetTransform().Position().x;
+    rig.Frames(40);
+    EXPECT_GT(rig.Manager().Ball()->GetTransform().Position().x, startX + 0.1f)
+        << "the finger, still down, steered the ball to the right";
+    rig.Engine.SetPointerSource(nullptr);
 }
