@@ -124,7 +124,7 @@ bool GameRun::Start()
     {
         window->SetStandIn(standIn);
         // The desktop's way of covering the game: another window takes the focus.
-        window->OnFocusChanged.AddListener([this](bool focused) { _socialNetwork.SetGameHidden(!focused); });
+        window->OnFocusChanged.AddListener([this](bool focused) { SetGameCovered(!focused); });
     }
     engine.SetPointerSource(&_finger.emplace(engine, window ? static_cast<PointerSource*>(window) : standIn));
     engine.LoadScene(
@@ -201,6 +201,11 @@ int GameRun::Finish()
     _audio.reset();
     Prefs::Use(nullptr);
     return _status;
+}
+
+void GameRun::SetGameCovered(bool covered)
+{
+    _socialNetwork.SetGameHidden(covered);
 }
 
 int GameRun::OpenDisplay()

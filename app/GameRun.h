@@ -43,6 +43,9 @@ public:
     bool Frame();
     // Ends the run and returns the process's exit status. Safe to call after a failed Start, and only once matters.
     int Finish();
+    // Something covers the game or uncovers it again: another window took the focus or gave it back, or the browser
+    // page was hidden or shown.
+    void SetGameCovered(bool covered);
 
     // Exit status of a window run that finds no display, so that scripts/play can fall back to a headless run.
     static constexpr int NoDisplayStatus = 3;

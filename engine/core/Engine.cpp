@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/PointerSource.h"
@@ -57,7 +58,7 @@ double AsWritten(float value)
     {
         char text[32];
         const char* end = fmt::format_to_n(text, sizeof text, "{}", value).out;
-        std::from_chars(text, end, written);
+        FloatChars::FromChars(text, end, written);
     }
     return written;
 }

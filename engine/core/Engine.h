@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/WeakRef.h"
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/core/MathTypes.h"
+#include "engine/render/Gl.h"
 #include "engine/render/MeshData.h"
-
-#include <epoxy/gl.h>
 
 #include <cstddef>
 

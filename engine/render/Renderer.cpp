@@ -3,17 +3,17 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DriverAllocationScope.h"
+#include "engine/render/Gl.h"
+#include "engine/render/GlVersion.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
-
-#include <epoxy/gl.h>
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(const std::filesystem::path& font)
 {
     // Compiling the first shaders starts the driver's compiler.
     const DriverAllocationScope driverStart;
     // OpenGL ES wants a default float precision in fragment shaders; desktop GLSL 3.30 takes the same text.
-    const char* versionLine = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es\nprecision highp float;";
+    const char* versionLine = GlVersion::Current().ShaderVersionLine();
     Result<std::unique_ptr<SceneRenderer>> scene = SceneRenderer::Create(versionLine);
     if (!scene)
     {

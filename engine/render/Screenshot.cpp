@@ -1,6 +1,7 @@
 #include "engine/render/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
+
 #include <fmt/format.h>
 #include <stb_image_write.h>
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/core/Result.h"
-
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <memory>
 #include <string>

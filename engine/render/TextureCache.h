@@ -1,8 +1,7 @@
 #pragma once
 
+#include "engine/render/Gl.h"
 #include "engine/ui/Texture.h"
-
-#include <epoxy/gl.h>
 
 #include <cstdint>
 #include <memory>

@@ -7,9 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/DriverAllocationScope.h"
+#include "engine/render/Gl.h"
+#include "engine/render/GlVersion.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -20,8 +21,20 @@
 namespace
 {
 constexpr const char* Title = "pinroll";
+#ifdef __EMSCRIPTEN__
+// WebGL2, which is OpenGL ES 3.0. The page's animation frames pace the game, so the window never waits itself.
+constexpr int GlMajor = 3;
+constexpr int GlMinor = 0;
+constexpr int GlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr const char* GlNeeded = "WebGL 2 (OpenGL ES 3.0)";
+constexpr bool PacesFrames = false;
+#else
 constexpr int GlMajor = 3;
 constexpr int GlMinor = 3;
+constexpr int GlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr const char* GlNeeded = "OpenGL 3.3 with the core profile";
+constexpr bool PacesFrames = true;
+#endif
 
 std::string_view Environment(const char* name)
 {
@@ -100,7 +113,7 @@ Window::OpenResult Window::Open(const Settings& settings)
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GlMajor);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GlMinor);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, GlProfile);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -114,14 +127,13 @@ Window::OpenResult Window::Open(const Settings& settings)
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     DriverAllocationScope::KeepLibrariesLoaded();
-    if (!context || epoxy_gl_version() < GlMajor * 10 + GlMinor)
+    if (!context || !GlVersion::Current().RunsRenderer())
     {
         if (context)
         {
             SDL_GL_DeleteContext(context);
         }
-        std::string error = fmt::format("pinroll needs OpenGL {}.{} with the core profile; the driver offers {}",
-                                        GlMajor, GlMinor, OfferedContext(window));
+        std::string error = fmt::format("pinroll needs {}; the driver offers {}", GlNeeded, OfferedContext(window));
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return Fail(Failure::NoContext, std::move(error));
@@ -202,7 +214,7 @@ void Window::Present()
     SDL_GL_SwapWindow(_window);
     const int target = Application::TargetFrameRate();
     // Vsync already holds frames to the display's rate; waiting as well would miss refreshes.
-    if (target <= 0 || (_vsync && _refreshRate > 0 && target >= _refreshRate))
+    if (!PacesFrames || target <= 0 || (_vsync && _refreshRate > 0 && target >= _refreshRate))
     {
         return;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
 
-#include <coroutine>
 #include <type_traits>
 
 namespace GorvoGameKit::Core

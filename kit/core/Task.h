@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Routine.h"
 
 #include <cassert>
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
