@@ -298,7 +298,7 @@ TEST_F(UiInputTest, PressesDragsAndClicksAllocateNothingOnceWarm)
 // A scene of one button that reloads the scene when clicked; clicks are noted with the scene's number and the frame.
 struct ReloadingScene
 {
-    explicit ReloadingScene(Engine& engine, bool clickOnPress = false) : Engine(engine)
+    explicit ReloadingScene(Engine& engine, bool clickOnPress = false) : Loop(engine)
     {
         engine.LoadScene(
             [this, clickOnPress](Scene& scene)
@@ -315,13 +315,13 @@ struct ReloadingScene
                 button.OnClick.AddListener(
                     [this, load = Loads]
                     {
-                        Clicks.push_back(fmt::format("scene {} frame {}", load, Engine.FrameCount()));
-                        Engine.RequestSceneReload();
+                        Clicks.push_back(fmt::format("scene {} frame {}", load, Loop.FrameCount()));
+                        Loop.RequestSceneReload();
                     });
             });
     }
 
-    ::Engine& Engine;
+    Engine& Loop;
     int Loads = 0;
     std::vector<std::string> Clicks;
 };
