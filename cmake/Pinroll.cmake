@@ -23,6 +23,10 @@ target_compile_definitions(pinroll_options INTERFACE PINROLL_VERSION="${PROJECT_
 function(pinroll_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # Web*.cpp are the browser's platform pieces (emscripten's APIs); only the browser build compiles them.
+  if(NOT EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "/Web[^/]*\\.cpp$")
+  endif()
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC pinroll_options ${ARG_DEPS})
 endfunction()
