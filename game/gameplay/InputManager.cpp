@@ -2,6 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UiInput.h"
 #include "game/core/GameManager.h"
 #include "game/core/Services.h"
 
@@ -12,6 +13,13 @@ void InputManager::Update()
     const ::GameManager* gameManager = Services::Instance()->GameManager();
     if (!gameManager || gameManager->GameState() != GameState::Game)
     {
+        return;
+    }
+    if (UiInput::PointerTaken())
+    {
+        // A press on the UI (a button, the pause screen) is not a drag: none of its movement reaches the ball.
+        _isDragging = false;
+        _currentDisplacementX = 0.0f;
         return;
     }
     if (Input::GetPointerDown() || (Input::GetPointer() && !_isDragging))

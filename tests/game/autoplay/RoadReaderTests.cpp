@@ -109,8 +109,9 @@ TEST(RoadReaderTest, KeepsClearOfAHoleItHasSeenAndAimsAgainOnceItIsBehind)
     road.AddHazard("Hole", 0.0f, 4.0f, Vector3(0.5f, 0.4f, 1.0f));
     road.AddGroup(0.0f, 9.0f);
     RoadReader& reader = road.Read();
-    // The hole's edge plus the ball's radius plus the clearance, on the side the ball already leans to.
-    const float clear = 0.25f + BallRadius + RoadReader::Sight{}.Clearance;
+    // A hole takes the ball only with its centre over the opening: the hole's edge plus the clearance, on the side
+    // the ball already leans to.
+    const float clear = 0.25f + RoadReader::Sight{}.Clearance;
     EXPECT_GE(SteerAt(reader, 0.1f, 0.0f), clear);
     EXPECT_LE(SteerAt(reader, -0.1f, 0.0f), -clear);
     EXPECT_NEAR(SteerAt(reader, 0.6f, 4.8f), 0.0f, 1e-5f) << "the hole is behind: back to the aim";
@@ -131,7 +132,7 @@ TEST(RoadReaderTest, HowFarAheadItLooksDecidesWhetherItDodgesInTime)
     {
         RoadReader::Sight sight;
         sight.HazardSeconds = row.Seconds;
-        EXPECT_EQ(std::abs(SteerAt(reader, 0.05f, 0.0f, sight)) > 0.5f, row.Dodges) << row.Seconds;
+        EXPECT_EQ(std::abs(SteerAt(reader, 0.05f, 0.0f, sight)) >= 0.25f + sight.Clearance, row.Dodges) << row.Seconds;
     }
 }
 
@@ -169,7 +170,8 @@ TEST(RoadReaderTest, ForeseesWhereAPatrollingHoleWillBeFromTheSweepItHasWatched)
     // Just turned at the left end; the ball reaches it in about 0.8 s, when it will have come back to the middle.
     ASSERT_NEAR(sweepX(time), -0.35f, 0.01f);
     const float steer = SteerAt(reader, 0.0f, 12.0f - 0.6f - BallRadius - 0.8f * Speed, {}, time);
-    const float halfWidth = 0.2f + BallRadius;
+    // The ball's centre must stay off the opening.
+    const float halfWidth = 0.2f;
     const bool clearAtArrival = steer < sweepX(time + 0.8) - halfWidth || steer > sweepX(time + 1.0) + halfWidth;
     EXPECT_TRUE(clearAtArrival) << "steers to " << steer << ", where the hole will be";
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiPointerSource.h"
 #include "game/gameplay/Ball.h"
 #include "game/presentation/PauseMenu.h"
 #include "game/presentation/UI.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -22,6 +24,38 @@ struct ClockSetter : ComponentOf<ClockSetter>
         Time::SetTimeScale(Scale);
         GetGameObject().SetActive(false);
     }
+};
+
+// A finger that presses at a game second, moves right by a pixel count each frame, and lifts at another.
+class SweepingFinger final : public PointerSource
+{
+public:
+    SweepingFinger(double press, double release, float pixelsPerFrame)
+        : _press(press), _release(release), _pixelsPerFrame(pixelsPerFrame)
+    {
+    }
+
+    PointerState Poll() override
+    {
+        const double t = Time::UnscaledTime();
+        PointerState state;
+        state.WentDown = t >= _press && !_pressed;
+        _pressed = _pressed || state.WentDown;
+        state.WentUp = t >= _release && _pressed && !_released;
+        _released = _released || state.WentUp;
+        state.IsHeld = _pressed && !_released;
+        _x += state.IsHeld ? _pixelsPerFrame : 0.0f;
+        state.Position = Vector2(_x, 900.0f);
+        return state;
+    }
+
+private:
+    double _press;
+    double _release;
+    float _pixelsPerFrame;
+    float _x = 300.0f;
+    bool _pressed = false;
+    bool _released = false;
 };
 
 // The shipped game with its pause screen, a level under way.
@@ -85,6 +119,26 @@ TEST(PauseMenuTest, LeavingTheGameMidRollPausesItUntilResumeAndAShortCountdown)
     EXPECT_FALSE(game.Menu().IsPaused());
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_GT(game.BallZ(), z) << "the ball rolls on";
+}
+
+TEST(PauseMenuTest, ADragOnThePauseScreenDoesNotSteerTheBallOnceTheGameGoesOn)
+{
+    PausedGame game;
+    AppPause::Request(AppPause::Reason::Left);
+    game.Rig.Frames(1);
+    ASSERT_TRUE(game.Menu().IsPaused());
+    const float x = game.Rig.Manager().Ball()->GetTransform().Position().x;
+    // The finger sweeps 300 px across the pause screen and lifts, all while the game stands still.
+    const double now = game.Rig.Engine.UnscaledTime();
+    SweepingFinger finger(now + 0.1, now + 0.6, 10.0f);
+    std::optional<UiPointerSource> pointer;
+    game.Rig.Engine.SetPointerSource(&pointer.emplace(game.Rig.Engine, &finger));
+    game.Seconds(1.0);
+    ASSERT_TRUE(game.Click("Pause/Panel/Buttons/ResumeButton"));
+    game.Seconds(PauseMenu::CountdownStep * PauseMenu::CountdownFrom + 1.0);
+    ASSERT_FALSE(game.Menu().IsPaused());
+    EXPECT_FLOAT_EQ(game.Rig.Manager().Ball()->GetTransform().Position().x, x);
+    game.Rig.Engine.SetPointerSource(nullptr);
 }
 
 TEST(PauseMenuTest, EscapeOpensThePauseAndAgainResumesAndOutsidePlayNothingPauses)
