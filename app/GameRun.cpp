@@ -254,7 +254,10 @@ void GameRun::Render()
         window->Present();
     }
     const auto now = std::chrono::steady_clock::now();
-    _stats.Record(std::chrono::duration<double>(now - _frameStart).count(), window ? &_renderer->LastFrame() : nullptr);
+    // A frame's time is its work: the wait that holds the game to its frame rate is left out.
+    const double waited = window ? window->LastWait() : 0.0;
+    _stats.Record(std::chrono::duration<double>(now - _frameStart).count() - waited,
+                  window ? &_renderer->LastFrame() : nullptr);
     _frameStart = now;
     // The run's last frame is what the player saw last: keep it now, before the end of the frame loads the next
     // scene that a tap on NEXT or RETRY asked for.

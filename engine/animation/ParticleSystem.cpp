@@ -38,8 +38,8 @@ void ParticleSystem::Emit(int count)
         Particle& particle = _particles.emplace_back();
         particle.Position = origin;
         particle.Velocity = EmissionVelocity();
-        particle.Color = StartColor;
-        particle.Size = StartSize;
+        particle.Color = EmissionColor();
+        particle.Size = StartSize * (1.0f + SizeVariation * (2.0f * NextRandom() - 1.0f));
         particle.Lifetime = StartLifetime;
     }
 }
@@ -117,6 +117,21 @@ Vector3 ParticleSystem::EmissionVelocity()
     return GetTransform().TransformDirection(local) * StartSpeed;
 }
 
+Vector4 ParticleSystem::EmissionColor()
+{
+    if (HueVariation <= 0.0f)
+    {
+        return StartColor;
+    }
+    // A turn about the grey axis keeps the colour's lightness and strength while it changes its hue.
+    const float angle = glm::two_pi<float>() * HueVariation * (2.0f * NextRandom() - 1.0f);
+    const Vector3 grey(1.0f / std::sqrt(3.0f));
+    const Vector3 color(StartColor);
+    const Vector3 turned = color * std::cos(angle) + glm::cross(grey, color) * std::sin(angle) +
+                           grey * glm::dot(grey, color) * (1.0f - std::cos(angle));
+    return Vector4(glm::clamp(turned, 0.0f, 1.0f), StartColor.w);
+}
+
 void ParticleSystem::Describe(FieldSet<ParticleSystem>& fields)
 {
     fields.Field("PlayOnAwake", &ParticleSystem::PlayOnAwake);
@@ -128,6 +143,8 @@ void ParticleSystem::Describe(FieldSet<ParticleSystem>& fields)
     fields.Field("SpreadAngle", &ParticleSystem::SpreadAngle);
     fields.Field("StartSize", &ParticleSystem::StartSize);
     fields.Field("StartColor", &ParticleSystem::StartColor);
+    fields.Field("HueVariation", &ParticleSystem::HueVariation);
+    fields.Field("SizeVariation", &ParticleSystem::SizeVariation);
     fields.Field("GravityModifier", &ParticleSystem::GravityModifier);
     fields.Field("MaxParticles", &ParticleSystem::MaxParticles);
 }

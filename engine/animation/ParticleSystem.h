@@ -11,7 +11,9 @@
 // Emits and moves simple particles while its object is active in the hierarchy: RateOverTime particles per second
 // of game time while playing, BurstCount at once when playing starts, each leaving the object's world position along
 // Direction (a local axis) within SpreadAngle degrees at StartSpeed, pulled down by GravityModifier times standard
-// gravity, and dying after StartLifetime seconds. Particles live in world space, so they stay behind a moving
+// gravity, and dying after StartLifetime seconds. Each particle's hue turns from StartColor's by a random share of up
+// to HueVariation of the colour wheel either way (1: any hue, for confetti), and its size varies by up to
+// SizeVariation of StartSize either way. Particles live in world space, so they stay behind a moving
 // emitter. Room for MaxParticles is made once; at that count further emission is dropped.
 //
 // Deactivating the object stops it and clears its particles; with PlayOnAwake it plays again each time the object
@@ -28,6 +30,8 @@ public:
     float SpreadAngle = 0.0f;
     float StartSize = 0.1f;
     Vector4 StartColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float HueVariation = 0.0f;
+    float SizeVariation = 0.0f;
     float GravityModifier = 0.0f;
     int MaxParticles = 100;
 
@@ -56,6 +60,7 @@ private:
     // Uniform in [0, 1) from the system's own generator, so that particles leave the game's random draws alone.
     float NextRandom();
     Vector3 EmissionVelocity();
+    Vector4 EmissionColor();
 
     std::vector<Particle> _particles;
     double _emissionDue = 0.0;

@@ -26,4 +26,7 @@ void Camera::Describe(FieldSet<Camera>& fields)
     fields.Field("FieldOfView", &Camera::FieldOfView);
     fields.Field("NearClipPlane", &Camera::NearClipPlane);
     fields.Field("FarClipPlane", &Camera::FarClipPlane);
+    fields.Field("FogColor", &Camera::FogColor);
+    fields.Field("FogStart", &Camera::FogStart);
+    fields.Field("FogEnd", &Camera::FogEnd);
 }

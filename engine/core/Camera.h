@@ -13,6 +13,13 @@ public:
     // Distances from the camera between which things are drawn.
     float NearClipPlane = 0.1f;
     float FarClipPlane = 200.0f;
+    // Distance haze: from FogStart to FogEnd metres things fade into FogColor, and beyond FogEnd nothing is drawn.
+    // A FogEnd not beyond FogStart means no haze.
+    Vector4 FogColor{0.9f, 0.95f, 1.0f, 1.0f};
+    float FogStart = 0.0f;
+    float FogEnd = 0.0f;
+
+    bool HasFog() const { return FogEnd > FogStart; }
 
     // World space to OpenGL's view space, where the camera looks down -z with +x to the right and +y up (the
     // world's +z forward becomes -z). The object's scale plays no part.

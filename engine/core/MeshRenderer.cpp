@@ -4,8 +4,12 @@
 
 Bounds MeshRenderer::WorldBounds() const
 {
+    return WorldBounds(GetTransform().LocalToWorldMatrix());
+}
+
+Bounds MeshRenderer::WorldBounds(const Matrix4& toWorld) const
+{
     const float height = Mesh == MeshKind::Plane ? 0.0f : 0.5f;
-    const Matrix4 toWorld = GetTransform().LocalToWorldMatrix();
     Bounds bounds{Vector3(std::numeric_limits<float>::max()), Vector3(std::numeric_limits<float>::lowest())};
     for (int corner = 0; corner < 8; ++corner)
     {
@@ -17,6 +21,11 @@ Bounds MeshRenderer::WorldBounds() const
     return bounds;
 }
 
+bool MeshRenderer::CastsShadow() const
+{
+    return Color.w >= 1.0f && Material == MaterialKind::Flat && Mesh != MeshKind::Plane;
+}
+
 void MeshRenderer::Describe(FieldSet<MeshRenderer>& fields)
 {
     fields.Enum("Mesh", &MeshRenderer::Mesh,
@@ -25,8 +34,17 @@ void MeshRenderer::Describe(FieldSet<MeshRenderer>& fields)
                  {"Cylinder", MeshKind::Cylinder},
                  {"Capsule", MeshKind::Capsule},
                  {"Plane", MeshKind::Plane},
-                 {"Pin", MeshKind::Pin}});
+                 {"Pin", MeshKind::Pin},
+                 {"Cone", MeshKind::Cone},
+                 {"Pear", MeshKind::Pear},
+                 {"Apple", MeshKind::Apple}});
     fields.Field("Color", &MeshRenderer::Color);
+    fields.Enum("Material", &MeshRenderer::Material,
+                {{"Flat", MaterialKind::Flat},
+                 {"Lane", MaterialKind::Lane},
+                 {"Gutter", MaterialKind::Gutter},
+                 {"Hole", MaterialKind::Hole},
+                 {"Ground", MaterialKind::Ground}});
     fields.Field("Visible", &MeshRenderer::Visible);
     fields.Field("BlobShadow", &MeshRenderer::BlobShadow);
 }

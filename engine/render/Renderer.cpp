@@ -42,6 +42,12 @@ void Renderer::Render(const Scene& scene, int width, int height)
     const DriverAllocationScope driverWork;
     _lastFrame = {};
     _ui->Build(scene, width, height);
+    // The shadow map goes first: drawn before anything else of the frame, it is ready by the time the view needs it.
+    const Camera* camera = scene.FindFirst<Camera>();
+    if (camera)
+    {
+        _scene->Prepare(scene, *camera, height > 0 ? float(width) / float(height) : 1.0f, _lastFrame);
+    }
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -49,9 +55,9 @@ void Renderer::Render(const Scene& scene, int width, int height)
     glClearColor(ClearColor.x, ClearColor.y, ClearColor.z, ClearColor.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     _ui->DrawBehind(_lastFrame);
-    if (const Camera* camera = scene.FindFirst<Camera>())
+    if (camera)
     {
-        _scene->Render(scene, *camera, height > 0 ? float(width) / float(height) : 1.0f, _lastFrame);
+        _scene->Render(_lastFrame);
     }
     _ui->DrawOver(_lastFrame);
 }

@@ -1,19 +1,23 @@
 #include "engine/render/SceneRenderer.h"
 
 #include "engine/animation/ParticleSystem.h"
+#include "engine/animation/TrailRenderer.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Scene.h"
-#include "engine/render/ProceduralMesh.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 namespace
 {
+// The mesh shaders are built once per material (MATERIAL: MeshRenderer::MaterialKind) and once more for translucent
+// surfaces; SHADOWS says whether the variant looks up the shadow map. Each variant does only its own work per pixel.
 constexpr const char* MeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,31 +30,159 @@ layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
 out vec3 vNormal;
 out vec4 vColor;
+out float vFog;
+#if MATERIAL != 0
+out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vHalf;
+#endif
+#if SHADOWS
+out vec4 vShadow;
+#endif
 void main()
 {
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vColor = aColor;
-    gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+    vec4 world = model * vec4(aPosition, 1.0);
+    vFog = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, distance(world.xyz, uEye)) : 0.0;
+#if MATERIAL != 0
+    // Patterns that belong to a surface's own extent (edge lines, a pit's rim) work in metres across the mesh.
+    vec3 size = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+    vLocal = aPosition * size;
+    vHalf = 0.5 * size;
+    vWorld = world.xyz;
+#endif
+#if SHADOWS
+    // Looked up a little off the surface, so that a surface does not shadow itself.
+    vShadow = uLightViewProjection * vec4(world.xyz + vNormal * 0.03, 1.0);
+#endif
+    gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* MeshFragmentShader = R"(
 in vec3 vNormal;
 in vec4 vColor;
+in float vFog;
+#if MATERIAL != 0
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vHalf;
+#endif
+#if SHADOWS
+in vec4 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+#endif
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
 layout(location = 0) out vec4 oColor;
+
+#if MATERIAL != 0
+// 1 on lines width wide every period along the coordinate, smoothed over a pixel, fading where they get too dense
+// to show.
+float Lines(float coordinate, float period, float width)
+{
+    float pixel = max(fwidth(coordinate), 1e-4);
+    float fromLine = abs(fract(coordinate / period + 0.5) - 0.5) * period;
+    float line = 1.0 - smoothstep(0.5 * width - pixel, 0.5 * width + pixel, fromLine);
+    return line * clamp(1.5 - 4.0 * pixel / period, 0.0, 1.0);
+}
+
+// A shade from 0 to 1 for a whole number, different enough between neighbours.
+float Shade(float n)
+{
+    return fract(n * 0.7548777);
+}
+#endif
+
+vec3 Paint(vec3 color, vec3 normal)
+{
+#if MATERIAL == 1
+    // A lane: its sides a darker edge; on top, boards along it, each a shade of its own with seams between.
+    if (normal.y < 0.5)
+    {
+        return color * 0.8;
+    }
+    color *= 0.96 + 0.05 * Shade(floor(vWorld.x / 0.107));
+    color *= 1.0 - 0.08 * Lines(vWorld.x, 0.107, 0.008);
+    // Bands across every four metres: they run past the ball and show its speed.
+    color = mix(color, color * 0.84, Lines(vWorld.z, 4.0, 0.3));
+    // Arrows pointing down the lane every eight metres on wide tiles.
+    float along = mod(vWorld.z, 8.0) - 2.0;
+    float offset = min(abs(vLocal.x), abs(abs(vLocal.x) - 0.45));
+    float arrow = step(0.0, along) * step(along, 0.7) * step(offset, 0.08 * (0.7 - along) / 0.7) * step(0.6, vHalf.x);
+    color = mix(color, vec3(0.95, 0.45, 0.3), arrow * 0.8);
+    // Edge lines a little in from each side.
+    float fromSide = vHalf.x - abs(vLocal.x);
+    float pixel = max(fwidth(fromSide), 1e-4);
+    float edge = 1.0 - smoothstep(0.025 - pixel, 0.025 + pixel, abs(fromSide - 0.07));
+    return mix(color, vec3(1.0), edge * 0.85);
+#elif MATERIAL == 2
+    // A gutter: dark down its middle, lighter up its sides, a rounded channel; ribs across it every 0.6 m.
+    float across = abs(vLocal.x) / max(vHalf.x, 1e-3);
+    color *= 0.5 + 0.7 * across * across;
+    return mix(color, color * 1.8 + 0.05, 0.5 * Lines(vWorld.z, 0.6, 0.06));
+#elif MATERIAL == 3
+    // A pit: black at the bottom, its walls catching a little light, and a striped rim.
+    vec2 toEdge = abs(vLocal.xz) / max(vHalf.xz, vec2(1e-3));
+    float edge = max(toEdge.x, toEdge.y);
+    float rimWidth = 0.12 / max(min(vHalf.x, vHalf.z), 0.12);
+    if (edge > 1.0 - rimWidth)
+    {
+        float stripe = step(0.5, fract((vWorld.x + vWorld.z) * 3.0));
+        return mix(vec3(0.12, 0.1, 0.08), vec3(1.0, 0.78, 0.12), stripe);
+    }
+    return color * edge * edge * 3.0;
+#elif MATERIAL == 4
+    // Ground: broad mown stripes across it and a faint mottle.
+    color *= 0.95 + 0.07 * step(0.5, fract(vWorld.z / 6.0));
+    return color * (0.97 + 0.05 * Shade(floor(vWorld.x * 1.5) + 57.0 * floor(vWorld.z * 1.5)));
+#else
+    return color;
+#endif
+}
+
 void main()
 {
     // A plane seen from below shows its underside lit as such.
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, normal.y * 0.5 + 0.5);
-    vec3 light = ambient + uLightColor * max(dot(normal, uLightDirection), 0.0);
-    oColor = vec4(vColor.rgb * light, vColor.a);
+    float direct = max(dot(normal, uLightDirection), 0.0);
+#if SHADOWS
+    vec3 position = vShadow.xyz / vShadow.w;
+    bool mapped = all(greaterThanEqual(position, vec3(0.0))) && all(lessThanEqual(position, vec3(1.0)));
+    direct *= mapped ? texture(uShadowMap, vec3(position.xy, position.z - 0.0015)) : 1.0;
+#endif
+    vec3 lit = Paint(vColor.rgb, normal) * (ambient + uLightColor * direct);
+    oColor = vec4(mix(lit, uFogColor, vFog), vColor.a);
+}
+)";
+
+constexpr const char* DepthVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uLightViewProjection;
+void main()
+{
+    gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* DepthFragmentShader = R"(
+void main()
+{
 }
 )";
 
@@ -76,15 +208,44 @@ constexpr const char* SpriteFragmentShader = R"(
 in vec2 vCorner;
 in vec4 vColor;
 uniform float uSolidRadius;
+uniform float uRimShade;
 layout(location = 0) out vec4 oColor;
 void main()
 {
-    float coverage = 1.0 - smoothstep(uSolidRadius, 1.0, length(vCorner));
+    float radius = length(vCorner);
+    float coverage = 1.0 - smoothstep(uSolidRadius, 1.0, radius);
     if (coverage <= 0.0)
     {
         discard;
     }
-    oColor = vec4(vColor.rgb, vColor.a * coverage);
+    // A darker rim sets a bright disc off against a bright sky.
+    float rim = smoothstep(uSolidRadius * 0.6, uSolidRadius, radius);
+    oColor = vec4(vColor.rgb * mix(1.0, uRimShade, rim), vColor.a * coverage);
+}
+)";
+
+constexpr const char* RibbonVertexShader = R"(
+layout(location = 0) in vec4 aPositionAcross;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out float vAcross;
+out vec4 vColor;
+void main()
+{
+    vAcross = aPositionAcross.w;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPositionAcross.xyz, 1.0);
+}
+)";
+
+constexpr const char* RibbonFragmentShader = R"(
+in float vAcross;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main()
+{
+    // Solid down the middle, soft at the edges.
+    oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.5, 1.0, abs(vAcross))));
 }
 )";
 
@@ -95,20 +256,41 @@ const Vector3 LightColor(0.6f, 0.6f, 0.58f);
 const Vector3 SkyAmbient(0.5f, 0.52f, 0.56f);
 const Vector3 GroundAmbient(0.3f, 0.29f, 0.3f);
 
-// Blob shadows: darkness right on the surface, and the height above it at which they are gone.
-constexpr float ShadowAlpha = 0.45f;
+// The shadow map: its texels, and the stretch of the world it covers: centred this far ahead of the camera along
+// the ground, this wide across and long along the view, seen from this far up the light.
+constexpr int ShadowMapWidth = 512;
+constexpr int ShadowMapHeight = 1024;
+constexpr float ShadowAhead = 10.0f;
+constexpr float ShadowHalfWidth = 6.0f;
+constexpr float ShadowHalfLength = 13.0f;
+constexpr float ShadowLightDistance = 30.0f;
+
+// Levels of detail: a thing's bounding radius over its distance from the eye above which it gets level 0, and
+// level 1; anything smaller on the screen gets the coarsest.
+constexpr float FineDetailSize = 0.06f;
+constexpr float MiddleDetailSize = 0.025f;
+// The detail shadows are cast with.
+constexpr int ShadowDetail = 1;
+
+// Blob shadows: darkness right on the surface, and the height above it at which they are gone. They add a contact
+// shade under the ball to its cast shadow.
+constexpr float ShadowAlpha = 0.3f;
 constexpr float ShadowFadeHeight = 4.0f;
 // Lifts shadows off the surface they lie on, against depth fighting.
 constexpr float ShadowLift = 0.005f;
 // A surface counts as below a caster whose bottom it reaches to within this much.
 constexpr float SurfaceTolerance = 0.05f;
-// The solid parts of a shadow's and a particle's disc, as fractions of their radius; they soften beyond.
+// The solid parts of a shadow's and a particle's disc, as fractions of their radius; they soften beyond. Particles
+// have a rim this much darker than their colour.
 constexpr float ShadowSolidRadius = 0.3f;
-constexpr float ParticleSolidRadius = 0.55f;
+constexpr float ParticleSolidRadius = 0.7f;
+constexpr float ParticleRimShade = 0.55f;
 
 constexpr GLuint SpriteCornerLocation = 0;
 constexpr GLuint SpriteCenterLocation = 1;
 constexpr GLuint SpriteColorLocation = 2;
+constexpr GLuint RibbonPositionLocation = 0;
+constexpr GLuint RibbonColorLocation = 1;
 
 GpuMesh::Instance MakeInstance(const Matrix4& model, const Vector4& color)
 {
@@ -129,38 +311,120 @@ void Reserve(GLuint buffer, std::size_t& capacity, std::size_t count, std::size_
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity * size), nullptr, GL_STREAM_DRAW);
 }
+
+std::size_t MeshIndex(MeshRenderer::MeshKind kind, int detail)
+{
+    return std::size_t(kind) * std::size_t(ProceduralMesh::DetailLevels) + std::size_t(detail);
+}
 } // namespace
+
+namespace
+{
+// A mesh program of one variant and the places of its uniforms.
+struct MeshProgram
+{
+    std::unique_ptr<ShaderProgram> Program;
+    GLint ViewProjection = -1;
+    GLint LightViewProjection = -1;
+    GLint LightDirection = -1;
+    GLint LightColor = -1;
+    GLint SkyAmbient = -1;
+    GLint GroundAmbient = -1;
+    GLint Eye = -1;
+    GLint FogColor = -1;
+    GLint FogRange = -1;
+    GLint ShadowMap = -1;
+};
+} // namespace
+
+// The programs and the places of their uniforms.
+struct SceneRenderer::Programs
+{
+    std::array<MeshProgram, VariantCount> Meshes;
+    std::unique_ptr<ShaderProgram> Depth;
+    std::unique_ptr<ShaderProgram> Sprite;
+    std::unique_ptr<ShaderProgram> Ribbon;
+    GLint DepthLightViewProjection = -1;
+    GLint SpriteViewProjection = -1;
+    GLint SpriteAxisX = -1;
+    GLint SpriteAxisY = -1;
+    GLint SpriteSolidRadius = -1;
+    GLint SpriteRimShade = -1;
+    GLint RibbonViewProjection = -1;
+};
 
 Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create(std::string_view versionLine)
 {
-    Result<std::unique_ptr<ShaderProgram>> meshProgram =
-        ShaderProgram::Build(versionLine, MeshVertexShader, MeshFragmentShader);
-    if (!meshProgram)
+    auto programs = std::make_unique<Programs>();
+    for (std::size_t variant = 0; variant < VariantCount; ++variant)
     {
-        return Result<std::unique_ptr<SceneRenderer>>::Failure("Mesh shader: " + meshProgram.Error());
+        const bool translucent = variant == TranslucentVariant;
+        // The ground beside the road is most of the picture and gets no shadows: the props on it are the only
+        // things that would cast any, and the pixels are worth more elsewhere.
+        const bool shadows = !translucent && variant != std::size_t(MeshRenderer::MaterialKind::Ground);
+        const std::string defines = "#define MATERIAL " + std::to_string(translucent ? 0 : variant) +
+                                    "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+        Result<std::unique_ptr<ShaderProgram>> program =
+            ShaderProgram::Build(versionLine, defines + MeshVertexShader, defines + MeshFragmentShader);
+        if (!program)
+        {
+            return Result<std::unique_ptr<SceneRenderer>>::Failure("Mesh shader " + std::to_string(variant) + ": " +
+                                                                   program.Error());
+        }
+        MeshProgram& mesh = programs->Meshes[variant];
+        mesh.Program = std::move(program.Value());
+        const ShaderProgram& built = *mesh.Program;
+        mesh.ViewProjection = built.Uniform("uViewProjection");
+        mesh.LightViewProjection = built.Uniform("uLightViewProjection");
+        mesh.LightDirection = built.Uniform("uLightDirection");
+        mesh.LightColor = built.Uniform("uLightColor");
+        mesh.SkyAmbient = built.Uniform("uSkyAmbient");
+        mesh.GroundAmbient = built.Uniform("uGroundAmbient");
+        mesh.Eye = built.Uniform("uEye");
+        mesh.FogColor = built.Uniform("uFogColor");
+        mesh.FogRange = built.Uniform("uFogRange");
+        mesh.ShadowMap = built.Uniform("uShadowMap");
     }
-    Result<std::unique_ptr<ShaderProgram>> spriteProgram =
-        ShaderProgram::Build(versionLine, SpriteVertexShader, SpriteFragmentShader);
-    if (!spriteProgram)
+    const struct
     {
-        return Result<std::unique_ptr<SceneRenderer>>::Failure("Sprite shader: " + spriteProgram.Error());
+        const char* Name;
+        const char* Vertex;
+        const char* Fragment;
+        std::unique_ptr<ShaderProgram>& Into;
+    } sources[] = {{"Depth", DepthVertexShader, DepthFragmentShader, programs->Depth},
+                   {"Sprite", SpriteVertexShader, SpriteFragmentShader, programs->Sprite},
+                   {"Ribbon", RibbonVertexShader, RibbonFragmentShader, programs->Ribbon}};
+    for (const auto& source : sources)
+    {
+        Result<std::unique_ptr<ShaderProgram>> program =
+            ShaderProgram::Build(versionLine, source.Vertex, source.Fragment);
+        if (!program)
+        {
+            return Result<std::unique_ptr<SceneRenderer>>::Failure(std::string(source.Name) +
+                                                                   " shader: " + program.Error());
+        }
+        source.Into = std::move(program.Value());
     }
-    return std::unique_ptr<SceneRenderer>(
-        new SceneRenderer(std::move(meshProgram.Value()), std::move(spriteProgram.Value())));
+    Programs& p = *programs;
+    p.DepthLightViewProjection = p.Depth->Uniform("uLightViewProjection");
+    p.SpriteViewProjection = p.Sprite->Uniform("uViewProjection");
+    p.SpriteAxisX = p.Sprite->Uniform("uAxisX");
+    p.SpriteAxisY = p.Sprite->Uniform("uAxisY");
+    p.SpriteSolidRadius = p.Sprite->Uniform("uSolidRadius");
+    p.SpriteRimShade = p.Sprite->Uniform("uRimShade");
+    p.RibbonViewProjection = p.Ribbon->Uniform("uViewProjection");
+    return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(programs)));
 }
 
-SceneRenderer::SceneRenderer(std::unique_ptr<ShaderProgram> meshProgram, std::unique_ptr<ShaderProgram> spriteProgram)
-    : _meshProgram(std::move(meshProgram)), _spriteProgram(std::move(spriteProgram)),
-      _meshViewProjection(_meshProgram->Uniform("uViewProjection")),
-      _lightDirection(_meshProgram->Uniform("uLightDirection")), _lightColor(_meshProgram->Uniform("uLightColor")),
-      _skyAmbient(_meshProgram->Uniform("uSkyAmbient")), _groundAmbient(_meshProgram->Uniform("uGroundAmbient")),
-      _spriteViewProjection(_spriteProgram->Uniform("uViewProjection")),
-      _spriteAxisX(_spriteProgram->Uniform("uAxisX")), _spriteAxisY(_spriteProgram->Uniform("uAxisY")),
-      _spriteSolidRadius(_spriteProgram->Uniform("uSolidRadius"))
+SceneRenderer::SceneRenderer(std::unique_ptr<Programs> programs) : _programs(std::move(programs))
 {
     for (std::size_t kind = 0; kind < MeshKindCount; ++kind)
     {
-        _meshes[kind] = std::make_unique<GpuMesh>(ProceduralMesh::Build(MeshRenderer::MeshKind(kind)));
+        for (int detail = 0; detail < ProceduralMesh::DetailLevels; ++detail)
+        {
+            _meshes[MeshIndex(MeshRenderer::MeshKind(kind), detail)] =
+                std::make_unique<GpuMesh>(ProceduralMesh::Build(MeshRenderer::MeshKind(kind), detail));
+        }
     }
     glGenBuffers(1, &_instanceBuffer);
 
@@ -178,56 +442,215 @@ SceneRenderer::SceneRenderer(std::unique_ptr<ShaderProgram> meshProgram, std::un
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
+
+    glGenVertexArrays(1, &_ribbonArray);
+    glGenBuffers(1, &_ribbonBuffer);
+    glBindVertexArray(_ribbonArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _ribbonBuffer);
+    glEnableVertexAttribArray(RibbonPositionLocation);
+    glVertexAttribPointer(RibbonPositionLocation, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
+                          GpuMesh::Offset(offsetof(RibbonVertex, Position)));
+    glEnableVertexAttribArray(RibbonColorLocation);
+    glVertexAttribPointer(RibbonColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
+                          GpuMesh::Offset(offsetof(RibbonVertex, Color)));
     glBindVertexArray(0);
+
+    // A depth texture compared in the lookup, filtered so that shadow edges blend over a texel.
+    glGenTextures(1, &_shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapWidth, ShadowMapHeight, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &_shadowFramebuffer);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    WarmUp();
+}
+
+void SceneRenderer::WarmUp()
+{
+    // One of each kind of thing, far below any view, drawn the way frames draw them into the bound framebuffer.
+    const Vector3 away(0.0f, -1.0e4f, 0.0f);
+    _instances.assign(1, MakeInstance(glm::translate(Matrix4(1.0f), away), Vector4(1.0f)));
+    Reserve(_instanceBuffer, _instanceCapacity, 1, sizeof(GpuMesh::Instance));
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(GpuMesh::Instance), _instances.data());
+    _sprites.assign(1, Sprite{away, 1.0f, Vector4(1.0f)});
+    Reserve(_spriteBuffer, _spriteCapacity, 1, sizeof(Sprite));
+    glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Sprite), _sprites.data());
+    _ribbons.assign(3, RibbonVertex{away, 0.0f, Vector4(1.0f)});
+    Reserve(_ribbonBuffer, _ribbonCapacity, 3, sizeof(RibbonVertex));
+    glBindBuffer(GL_ARRAY_BUFFER, _ribbonBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, 3 * sizeof(RibbonVertex), _ribbons.data());
+    _batches.clear();
+    for (std::size_t variant = 0; variant < VariantCount; ++variant)
+    {
+        _batches.push_back({variant, MeshIndex(MeshRenderer::MeshKind::Box, 0), 0, 1});
+    }
+    _opaqueBatches = int(VariantCount) - 1;
+    _translucentEnd = int(VariantCount);
+    _batches.push_back({0, MeshIndex(MeshRenderer::MeshKind::Box, ShadowDetail), 0, 1});
+    _shadowCount = 1;
+
+    RenderStats ignored;
+    _view = {};
+    DrawShadowMap(_view.Light, ignored);
+    Render(ignored);
+    _instances.clear();
+    _sprites.clear();
+    _ribbons.clear();
+    _batches.clear();
+    _shadowCount = 0;
+    _opaqueBatches = 0;
+    _translucentEnd = 0;
 }
 
 SceneRenderer::~SceneRenderer()
 {
+    glDeleteFramebuffers(1, &_shadowFramebuffer);
+    glDeleteTextures(1, &_shadowTexture);
+    glDeleteBuffers(1, &_ribbonBuffer);
+    glDeleteVertexArrays(1, &_ribbonArray);
     glDeleteBuffers(1, &_spriteBuffer);
     glDeleteBuffers(1, &_spriteCorners);
     glDeleteVertexArrays(1, &_spriteArray);
     glDeleteBuffers(1, &_instanceBuffer);
 }
 
-void SceneRenderer::Render(const Scene& scene, const Camera& camera, float aspect, RenderStats& stats)
+int SceneRenderer::DetailFor(const Bounds& bounds, const Vector3& eye)
 {
-    Collect(scene, camera);
+    const float radius = 0.5f * glm::length(bounds.Size());
+    const float distance = std::max(glm::distance(bounds.Center(), eye), 1e-3f);
+    const float size = radius / distance;
+    return size > FineDetailSize ? 0 : size > MiddleDetailSize ? 1 : ProceduralMesh::DetailLevels - 1;
+}
+
+SceneRenderer::Frustum SceneRenderer::FrustumOf(const Matrix4& m)
+{
+    // The planes of clip space (-w <= x, y, z <= w) pulled back to the world through the rows of the matrix.
+    const glm::mat4 rows = glm::transpose(m);
+    Frustum planes = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                      rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (Vector4& plane : planes)
+    {
+        plane /= glm::length(Vector3(plane));
+    }
+    return planes;
+}
+
+bool SceneRenderer::Inside(const Frustum& frustum, const Bounds& bounds)
+{
+    for (const Vector4& plane : frustum)
+    {
+        // The corner of the box furthest along the plane's normal.
+        const Vector3 corner(plane.x >= 0.0f ? bounds.Max.x : bounds.Min.x,
+                             plane.y >= 0.0f ? bounds.Max.y : bounds.Min.y,
+                             plane.z >= 0.0f ? bounds.Max.z : bounds.Min.z);
+        if (glm::dot(Vector3(plane), corner) + plane.w < 0.0f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+Matrix4 SceneRenderer::LightViewProjection(const Camera& camera)
+{
+    const Transform& view = camera.GetTransform();
+    Vector3 ahead = view.Forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : Vector3(0.0f, 0.0f, 1.0f);
+    Vector3 focus = view.Position() + ahead * ShadowAhead;
+    focus.y = 0.0f;
+    // The map's long side runs along the view on the ground.
+    const Matrix4 lightView = glm::lookAt(focus + LightDirection * ShadowLightDistance, focus, ahead);
+    Matrix4 projection = glm::ortho(-ShadowHalfWidth, ShadowHalfWidth, -ShadowHalfLength, ShadowHalfLength, 0.1f,
+                                    2.0f * ShadowLightDistance);
+    Matrix4 light = projection * lightView;
+    // Where the world's origin falls, in texels: moved to a whole texel, every point keeps its place in the map.
+    const Vector4 origin = light * Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Vector2 texels(origin.x * 0.5f * float(ShadowMapWidth), origin.y * 0.5f * float(ShadowMapHeight));
+    const Vector2 shift =
+        (glm::round(texels) - texels) * Vector2(2.0f / float(ShadowMapWidth), 2.0f / float(ShadowMapHeight));
+    projection[3][0] += shift.x;
+    projection[3][1] += shift.y;
+    return projection * lightView;
+}
+
+void SceneRenderer::Prepare(const Scene& scene, const Camera& camera, float aspect, RenderStats& stats)
+{
+    const Transform& eye = camera.GetTransform();
+    _view = {camera.ProjectionMatrix(aspect) * camera.ViewMatrix(),
+             LightViewProjection(camera),
+             eye.Position(),
+             eye.Right(),
+             eye.Up(),
+             Vector3(camera.FogColor),
+             Vector2(camera.FogStart, camera.HasFog() ? camera.FogEnd : camera.FogStart)};
+    Collect(scene, camera, _view.ViewProjection, _view.Light);
     CollectShadows();
     CollectParticles(scene);
+    CollectTrails(scene);
     UploadMeshInstances();
 
-    const Matrix4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    DrawShadowMap(_view.Light, stats);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::Render(RenderStats& stats)
+{
+    const Matrix4& viewProjection = _view.ViewProjection;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     // The view mirrors z (Camera::ViewMatrix), so outward faces turn clockwise on the screen.
     glFrontFace(GL_CW);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    DrawMeshes(viewProjection, 0, _opaqueBatches, stats);
+    DrawMeshes(0, _opaqueBatches, stats);
 
     // Everything after the opaque meshes blends over what is behind it and hides nothing.
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
-    DrawSprites(viewProjection, 0, _shadowCount, Vector3(1, 0, 0), Vector3(0, 0, 1), ShadowSolidRadius, stats);
+    DrawSprites(viewProjection, 0, _shadowCount, Vector3(1, 0, 0), Vector3(0, 0, 1), ShadowSolidRadius, 1.0f, stats);
+    DrawTrails(viewProjection, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    DrawMeshes(viewProjection, _opaqueBatches, int(_batches.size()), stats);
-    const Transform& view = camera.GetTransform();
-    DrawSprites(viewProjection, _shadowCount, int(_sprites.size()) - _shadowCount, view.Right(), view.Up(),
-                ParticleSolidRadius, stats);
+    DrawMeshes(_opaqueBatches, _translucentEnd, stats);
+    DrawSprites(viewProjection, _shadowCount, int(_sprites.size()) - _shadowCount, _view.Right, _view.Up,
+                ParticleSolidRadius, ParticleRimShade, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }
 
-void SceneRenderer::Collect(const Scene& scene, const Camera& camera)
+void SceneRenderer::Collect(const Scene& scene, const Camera& camera, const Matrix4& viewProjection,
+                            const Matrix4& light)
 {
     _renderers.clear();
     for (const GameObject* root : scene.Roots())
@@ -238,11 +661,18 @@ void SceneRenderer::Collect(const Scene& scene, const Camera& camera)
     {
         instances.clear();
     }
+    for (std::vector<GpuMesh::Instance>& instances : _casters)
+    {
+        instances.clear();
+    }
     _translucent.clear();
     _surfaces.clear();
     _shadowCasters.clear();
+    const Frustum view = FrustumOf(viewProjection);
+    const Frustum lightView = FrustumOf(light);
     const Vector3 eye = camera.GetTransform().Position();
     const Vector3 forward = camera.GetTransform().Forward();
+    const float hazeEnd = camera.HasFog() ? camera.FogEnd : std::numeric_limits<float>::infinity();
     for (const MeshRenderer* renderer : _renderers)
     {
         if (!renderer->Visible)
@@ -250,15 +680,31 @@ void SceneRenderer::Collect(const Scene& scene, const Camera& camera)
             continue;
         }
         const Matrix4 model = renderer->GetTransform().LocalToWorldMatrix();
+        const Bounds bounds = renderer->WorldBounds(model);
+        const bool seen = Inside(view, bounds) && glm::distance(glm::clamp(eye, bounds.Min, bounds.Max), eye) < hazeEnd;
+        const bool casts = renderer->CastsShadow() && Inside(lightView, bounds);
+        if (!seen && !casts)
+        {
+            continue;
+        }
         const GpuMesh::Instance instance = MakeInstance(model, renderer->Color);
+        if (casts)
+        {
+            _casters[std::size_t(renderer->Mesh)].push_back(instance);
+        }
+        if (!seen)
+        {
+            continue;
+        }
+        const std::size_t mesh = MeshIndex(renderer->Mesh, DetailFor(bounds, eye));
         if (renderer->Color.w < 1.0f)
         {
             const float depth = glm::dot(Vector3(model[3]) - eye, forward);
-            _translucent.push_back({depth, renderer->Mesh, instance});
+            _translucent.push_back({depth, mesh, instance});
             continue;
         }
-        _opaque[std::size_t(renderer->Mesh)].push_back(instance);
-        (renderer->BlobShadow ? _shadowCasters : _surfaces).push_back(renderer->WorldBounds());
+        _opaque[std::size_t(renderer->Material) * MeshCount + mesh].push_back(instance);
+        (renderer->BlobShadow ? _shadowCasters : _surfaces).push_back(bounds);
     }
     std::sort(_translucent.begin(), _translucent.end(),
               [](const TranslucentItem& a, const TranslucentItem& b) { return a.Depth > b.Depth; });
@@ -319,30 +765,90 @@ void SceneRenderer::CollectParticles(const Scene& scene)
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_sprites.size() * sizeof(Sprite)), _sprites.data());
 }
 
+void SceneRenderer::CollectTrails(const Scene& scene)
+{
+    _trails.clear();
+    for (const GameObject* root : scene.Roots())
+    {
+        root->GetComponentsInChildren(_trails);
+    }
+    _ribbons.clear();
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    for (const TrailRenderer* trail : _trails)
+    {
+        const std::span<const TrailRenderer::Point> points = trail->Points();
+        // Each stretch between two points is a flat quad across the direction of travel, as wide as the points are
+        // fresh; the oldest end narrows to nothing.
+        Vector3 side(1.0f, 0.0f, 0.0f);
+        for (std::size_t index = 1; index < points.size(); ++index)
+        {
+            const TrailRenderer::Point& from = points[index - 1];
+            const TrailRenderer::Point& to = points[index];
+            const Vector3 across = glm::cross(up, to.Position - from.Position);
+            if (glm::length(across) > 1e-5f)
+            {
+                side = glm::normalize(across);
+            }
+            const float fromFresh = trail->Freshness(from);
+            const float toFresh = trail->Freshness(to);
+            const Vector3 fromSide = side * (0.5f * trail->Width * fromFresh);
+            const Vector3 toSide = side * (0.5f * trail->Width * toFresh);
+            const Vector4 fromColor(Vector3(trail->Color), trail->Color.w * fromFresh);
+            const Vector4 toColor(Vector3(trail->Color), trail->Color.w * toFresh);
+            const RibbonVertex a{from.Position - fromSide, -1.0f, fromColor};
+            const RibbonVertex b{from.Position + fromSide, 1.0f, fromColor};
+            const RibbonVertex c{to.Position - toSide, -1.0f, toColor};
+            const RibbonVertex d{to.Position + toSide, 1.0f, toColor};
+            for (const RibbonVertex& corner : {a, b, c, b, d, c})
+            {
+                _ribbons.push_back(corner);
+            }
+        }
+    }
+    if (_ribbons.empty())
+    {
+        return;
+    }
+    Reserve(_ribbonBuffer, _ribbonCapacity, _ribbons.size(), sizeof(RibbonVertex));
+    glBindBuffer(GL_ARRAY_BUFFER, _ribbonBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_ribbons.size() * sizeof(RibbonVertex)), _ribbons.data());
+}
+
 void SceneRenderer::UploadMeshInstances()
 {
     _instances.clear();
     _batches.clear();
-    for (std::size_t kind = 0; kind < MeshKindCount; ++kind)
+    for (std::size_t list = 0; list < _opaque.size(); ++list)
     {
-        if (!_opaque[kind].empty())
+        if (!_opaque[list].empty())
         {
-            _batches.push_back({MeshRenderer::MeshKind(kind), int(_instances.size()), int(_opaque[kind].size())});
-            _instances.insert(_instances.end(), _opaque[kind].begin(), _opaque[kind].end());
+            _batches.push_back({list / MeshCount, list % MeshCount, int(_instances.size()), int(_opaque[list].size())});
+            _instances.insert(_instances.end(), _opaque[list].begin(), _opaque[list].end());
         }
     }
     _opaqueBatches = int(_batches.size());
     for (const TranslucentItem& item : _translucent)
     {
-        if (_batches.size() > std::size_t(_opaqueBatches) && _batches.back().Kind == item.Kind)
+        if (_batches.size() > std::size_t(_opaqueBatches) && _batches.back().Mesh == item.Mesh)
         {
             ++_batches.back().Count;
         }
         else
         {
-            _batches.push_back({item.Kind, int(_instances.size()), 1});
+            _batches.push_back({TranslucentVariant, item.Mesh, int(_instances.size()), 1});
         }
         _instances.push_back(item.Instance);
+    }
+    _translucentEnd = int(_batches.size());
+    // Shadow casters at the middle detail: their outline is all the map keeps.
+    for (std::size_t kind = 0; kind < MeshKindCount; ++kind)
+    {
+        if (!_casters[kind].empty())
+        {
+            _batches.push_back({0, MeshIndex(MeshRenderer::MeshKind(kind), ShadowDetail), int(_instances.size()),
+                                int(_casters[kind].size())});
+            _instances.insert(_instances.end(), _casters[kind].begin(), _casters[kind].end());
+        }
     }
     if (_instances.empty())
     {
@@ -353,39 +859,96 @@ void SceneRenderer::UploadMeshInstances()
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_instances.size() * sizeof(GpuMesh::Instance)), _instances.data());
 }
 
-void SceneRenderer::DrawMeshes(const Matrix4& viewProjection, int firstBatch, int endBatch, RenderStats& stats)
+void SceneRenderer::DrawShadowMap(const Matrix4& light, RenderStats& stats)
 {
-    if (firstBatch >= endBatch)
-    {
-        return;
-    }
-    _meshProgram->Use();
-    glUniformMatrix4fv(_meshViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(_lightDirection, 1, glm::value_ptr(LightDirection));
-    glUniform3fv(_lightColor, 1, glm::value_ptr(LightColor));
-    glUniform3fv(_skyAmbient, 1, glm::value_ptr(SkyAmbient));
-    glUniform3fv(_groundAmbient, 1, glm::value_ptr(GroundAmbient));
+    GLint framebuffer = 0;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+    glViewport(0, 0, ShadowMapWidth, ShadowMapHeight);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Pushed back a little, so that a lit surface does not shadow itself.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    _programs->Depth->Use();
+    glUniformMatrix4fv(_programs->DepthLightViewProjection, 1, GL_FALSE, glm::value_ptr(light));
+    DrawBatches(_translucentEnd, int(_batches.size()), stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void SceneRenderer::DrawBatches(int firstBatch, int endBatch, RenderStats& stats)
+{
     for (int index = firstBatch; index < endBatch; ++index)
     {
         const Batch& batch = _batches[std::size_t(index)];
-        const GpuMesh& mesh = *_meshes[std::size_t(batch.Kind)];
+        const GpuMesh& mesh = *_meshes[batch.Mesh];
         mesh.DrawInstances(_instanceBuffer, batch.First, batch.Count);
         stats.Add(1, long(mesh.TriangleCount()) * batch.Count);
     }
 }
 
+void SceneRenderer::DrawMeshes(int firstBatch, int endBatch, RenderStats& stats)
+{
+    // Shadow-map coordinates from 0 to 1, as the lookup wants them.
+    const Matrix4 toMap =
+        glm::translate(Matrix4(1.0f), Vector3(0.5f)) * glm::scale(Matrix4(1.0f), Vector3(0.5f)) * _view.Light;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    std::size_t current = VariantCount;
+    for (int index = firstBatch; index < endBatch; ++index)
+    {
+        const Batch& batch = _batches[std::size_t(index)];
+        if (batch.Variant != current)
+        {
+            current = batch.Variant;
+            const MeshProgram& p = _programs->Meshes[current];
+            p.Program->Use();
+            glUniformMatrix4fv(p.ViewProjection, 1, GL_FALSE, glm::value_ptr(_view.ViewProjection));
+            glUniformMatrix4fv(p.LightViewProjection, 1, GL_FALSE, glm::value_ptr(toMap));
+            glUniform3fv(p.LightDirection, 1, glm::value_ptr(LightDirection));
+            glUniform3fv(p.LightColor, 1, glm::value_ptr(LightColor));
+            glUniform3fv(p.SkyAmbient, 1, glm::value_ptr(SkyAmbient));
+            glUniform3fv(p.GroundAmbient, 1, glm::value_ptr(GroundAmbient));
+            glUniform3fv(p.Eye, 1, glm::value_ptr(_view.Eye));
+            glUniform3fv(p.FogColor, 1, glm::value_ptr(_view.FogColor));
+            glUniform2fv(p.FogRange, 1, glm::value_ptr(_view.FogRange));
+            glUniform1i(p.ShadowMap, 0);
+        }
+        DrawBatches(index, index + 1, stats);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::DrawTrails(const Matrix4& viewProjection, RenderStats& stats)
+{
+    if (_ribbons.empty())
+    {
+        return;
+    }
+    _programs->Ribbon->Use();
+    glUniformMatrix4fv(_programs->RibbonViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glBindVertexArray(_ribbonArray);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(_ribbons.size()));
+    stats.Add(1, long(_ribbons.size() / 3));
+}
+
 void SceneRenderer::DrawSprites(const Matrix4& viewProjection, int first, int count, const Vector3& axisX,
-                                const Vector3& axisY, float solidRadius, RenderStats& stats)
+                                const Vector3& axisY, float solidRadius, float rimShade, RenderStats& stats)
 {
     if (count <= 0)
     {
         return;
     }
-    _spriteProgram->Use();
-    glUniformMatrix4fv(_spriteViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(_spriteAxisX, 1, glm::value_ptr(axisX));
-    glUniform3fv(_spriteAxisY, 1, glm::value_ptr(axisY));
-    glUniform1f(_spriteSolidRadius, solidRadius);
+    const Programs& p = *_programs;
+    p.Sprite->Use();
+    glUniformMatrix4fv(p.SpriteViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(p.SpriteAxisX, 1, glm::value_ptr(axisX));
+    glUniform3fv(p.SpriteAxisY, 1, glm::value_ptr(axisY));
+    glUniform1f(p.SpriteSolidRadius, solidRadius);
+    glUniform1f(p.SpriteRimShade, rimShade);
     glBindVertexArray(_spriteArray);
     glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
     const std::size_t base = std::size_t(first) * sizeof(Sprite);

@@ -4,6 +4,7 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Result.h"
 #include "engine/render/GpuMesh.h"
+#include "engine/render/ProceduralMesh.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -15,18 +16,25 @@
 class Camera;
 class ParticleSystem;
 class Scene;
+class TrailRenderer;
 
 // Draws the 3D view of a scene through a camera into the bound framebuffer, over what is there (it clears depth
 // only). What it draws, in order:
-// - the visible MeshRenderers of active objects whose colour is opaque, one instanced draw per mesh kind;
+// - a shadow map from the directional light over the stretch of road in front of the camera: every opaque flat
+//   MeshRenderer (MeshRenderer::CastsShadow) in it, at a middle detail;
+// - the visible MeshRenderers of active objects whose colour is opaque, one instanced draw per mesh kind and level
+//   of detail, painted by their material and darkened where the shadow map says the light is blocked;
 // - soft blob shadows on the highest opaque surface below each renderer that asks for one (BlobShadow), larger and
 //   fainter the higher it floats, none when nothing is below it;
+// - the ribbons of active TrailRenderers, all in one draw;
 // - translucent renderers (colour alpha below 1, such as the surface fog), from far to near, neighbours of one mesh
-//   kind in one draw;
-// - the live particles of active ParticleSystems as soft discs facing the camera, fading out over their lifetime.
+//   kind in one draw, in their plain colour and without shadows;
+// - the live particles of active ParticleSystems as soft discs with a darker rim facing the camera, fading out over
+//   their lifetime.
 // Meshes are lit by one directional light from above and behind the camera, plus an ambient light that shades from
-// the sky's tone on upward faces to the ground's on downward ones. Steady frames allocate nothing: the lists and the
-// GPU buffers keep their capacity from frame to frame.
+// the sky's tone on upward faces to the ground's on downward ones, and fade into the camera's haze with distance.
+// Nothing outside the camera's view (or beyond its haze) is drawn, and things that cover few pixels are drawn with a
+// coarser mesh. Steady frames allocate nothing: the lists and the GPU buffers keep their capacity from frame to frame.
 class SceneRenderer
 {
 public:
@@ -36,22 +44,40 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // aspect is the framebuffer's width divided by its height. Adds what it drew to stats.
-    void Render(const Scene& scene, const Camera& camera, float aspect, RenderStats& stats);
+    // Gathers what the camera sees and draws the shadow map; aspect is the framebuffer's width divided by its
+    // height. Call it before anything else of the frame is drawn, so that the map is ready when Render needs it.
+    void Prepare(const Scene& scene, const Camera& camera, float aspect, RenderStats& stats);
+    // Draws what Prepare gathered, through the same camera, into the bound framebuffer. Both add what they drew to
+    // stats.
+    void Render(RenderStats& stats);
+
+    // The level of detail for a thing of those bounds seen from eye: 0 (finest) when it is large on the screen.
+    static int DetailFor(const Bounds& bounds, const Vector3& eye);
 
 private:
-    static constexpr std::size_t MeshKindCount = std::size_t(MeshRenderer::MeshKind::Pin) + 1;
+    static constexpr std::size_t MeshKindCount = std::size_t(MeshRenderer::MeshKind::Apple) + 1;
+    static constexpr std::size_t DetailLevels = std::size_t(ProceduralMesh::DetailLevels);
+    static constexpr std::size_t MeshCount = MeshKindCount * DetailLevels;
+    // Mesh programs: one a material for opaque surfaces, and one for translucent ones.
+    static constexpr std::size_t MaterialCount = std::size_t(MeshRenderer::MaterialKind::Ground) + 1;
+    static constexpr std::size_t TranslucentVariant = MaterialCount;
+    static constexpr std::size_t VariantCount = MaterialCount + 1;
+
+    struct Programs;
+    // The six planes of a view volume, each (normal, distance) with the inside where dot(normal, p) + distance >= 0.
+    using Frustum = std::array<Vector4, 6>;
 
     struct TranslucentItem
     {
         float Depth;
-        MeshRenderer::MeshKind Kind;
+        std::size_t Mesh;
         GpuMesh::Instance Instance;
     };
-    // A run of instances of one mesh kind in the upload buffer.
+    // A run of instances of one mesh (kind and detail) in the upload buffer, drawn with one program variant.
     struct Batch
     {
-        MeshRenderer::MeshKind Kind;
+        std::size_t Variant;
+        std::size_t Mesh;
         int First;
         int Count;
     };
@@ -62,31 +88,54 @@ private:
         float Size;
         Vector4 Color;
     };
+    // A corner of a trail's strip: where it is, how far across the strip (-1 .. 1), its colour.
+    struct RibbonVertex
+    {
+        Vector3 Position;
+        float Across;
+        Vector4 Color;
+    };
 
-    SceneRenderer(std::unique_ptr<ShaderProgram> meshProgram, std::unique_ptr<ShaderProgram> spriteProgram);
+    explicit SceneRenderer(std::unique_ptr<Programs> programs);
 
-    void Collect(const Scene& scene, const Camera& camera);
+    static Frustum FrustumOf(const Matrix4& viewProjection);
+    static bool Inside(const Frustum& frustum, const Bounds& bounds);
+    // The light's view over the road in front of the camera, snapped to whole shadow-map texels so that shadows do
+    // not crawl as the camera moves.
+    static Matrix4 LightViewProjection(const Camera& camera);
+
+    // Draws every program once with the states frames use, so that the driver prepares them all before the first
+    // frame rather than on the frame where each is first needed.
+    void WarmUp();
+    void Collect(const Scene& scene, const Camera& camera, const Matrix4& viewProjection, const Matrix4& light);
     void CollectShadows();
     void CollectParticles(const Scene& scene);
+    void CollectTrails(const Scene& scene);
     void UploadMeshInstances();
-    // Draws the batches from firstBatch up to endBatch.
-    void DrawMeshes(const Matrix4& viewProjection, int firstBatch, int endBatch, RenderStats& stats);
+    void DrawShadowMap(const Matrix4& light, RenderStats& stats);
+    // Draws the batches from firstBatch up to endBatch with the program in use.
+    void DrawBatches(int firstBatch, int endBatch, RenderStats& stats);
+    // Draws the batches from firstBatch up to endBatch, each with its mesh program.
+    void DrawMeshes(int firstBatch, int endBatch, RenderStats& stats);
+    void DrawTrails(const Matrix4& viewProjection, RenderStats& stats);
     // Draws count sprites from the first'th of the sprite buffer, spread along two world axes.
     void DrawSprites(const Matrix4& viewProjection, int first, int count, const Vector3& axisX, const Vector3& axisY,
-                     float solidRadius, RenderStats& stats);
+                     float solidRadius, float rimShade, RenderStats& stats);
 
-    std::unique_ptr<ShaderProgram> _meshProgram;
-    std::unique_ptr<ShaderProgram> _spriteProgram;
-    std::array<std::unique_ptr<GpuMesh>, MeshKindCount> _meshes;
-    GLint _meshViewProjection;
-    GLint _lightDirection;
-    GLint _lightColor;
-    GLint _skyAmbient;
-    GLint _groundAmbient;
-    GLint _spriteViewProjection;
-    GLint _spriteAxisX;
-    GLint _spriteAxisY;
-    GLint _spriteSolidRadius;
+    std::unique_ptr<Programs> _programs;
+    // This frame's view: the camera's and the light's, where the eye is and which way its sides face, the haze.
+    struct View
+    {
+        Matrix4 ViewProjection{1.0f};
+        Matrix4 Light{1.0f};
+        Vector3 Eye{0.0f};
+        Vector3 Right{1.0f, 0.0f, 0.0f};
+        Vector3 Up{0.0f, 1.0f, 0.0f};
+        Vector3 FogColor{1.0f};
+        Vector2 FogRange{0.0f};
+    };
+    View _view;
+    std::array<std::unique_ptr<GpuMesh>, MeshCount> _meshes;
 
     GLuint _instanceBuffer = 0;
     std::size_t _instanceCapacity = 0;
@@ -94,17 +143,27 @@ private:
     GLuint _spriteCorners = 0;
     GLuint _spriteBuffer = 0;
     std::size_t _spriteCapacity = 0;
+    GLuint _ribbonArray = 0;
+    GLuint _ribbonBuffer = 0;
+    std::size_t _ribbonCapacity = 0;
+    GLuint _shadowTexture = 0;
+    GLuint _shadowFramebuffer = 0;
 
     // Frame lists, cleared and refilled every frame.
     std::vector<MeshRenderer*> _renderers;
     std::vector<ParticleSystem*> _particleSystems;
-    std::array<std::vector<GpuMesh::Instance>, MeshKindCount> _opaque;
+    std::vector<TrailRenderer*> _trails;
+    // By material, then mesh.
+    std::array<std::vector<GpuMesh::Instance>, MaterialCount * MeshCount> _opaque;
+    std::array<std::vector<GpuMesh::Instance>, MeshKindCount> _casters;
     std::vector<TranslucentItem> _translucent;
     std::vector<Bounds> _surfaces;
     std::vector<Bounds> _shadowCasters;
     std::vector<GpuMesh::Instance> _instances;
     std::vector<Batch> _batches;
     int _opaqueBatches = 0;
+    int _translucentEnd = 0;
     std::vector<Sprite> _sprites;
     int _shadowCount = 0;
+    std::vector<RibbonVertex> _ribbons;
 };

@@ -23,8 +23,8 @@
 namespace
 {
 // Latin letters and the marks, arrows and symbols a game's texts are likely to hold.
-constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x2605, 0x2606,
-                                   0x261D, 0x261D, 0x2639, 0x263A, 0x2665, 0x2665, 0x2699, 0x2699, 0};
+constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x2605, 0x2606, 0x261D,
+                                   0x261D, 0x2639, 0x263A, 0x2665, 0x2665, 0x2699, 0x2699, 0};
 
 // The looks of a button or slider that is held down, and of one that cannot be used.
 const Vector4 PressedTint(0.78f, 0.78f, 0.78f, 1.0f);
@@ -36,6 +36,10 @@ const Vector4 TrackColor(0.08f, 0.08f, 0.12f, 0.55f);
 const Vector4 FillColor(1.0f, 1.0f, 1.0f, 0.9f);
 const Vector4 HandleColor(1.0f, 1.0f, 1.0f, 1.0f);
 const Vector4 HandleRimColor(0.2f, 0.2f, 0.25f, 0.6f);
+
+// Directions round a circle, for the outline's copies of a text.
+const ImVec2 OutlineOffsets[] = {{1.0f, 0.0f},  {0.707f, 0.707f},   {0.0f, 1.0f},  {-0.707f, 0.707f},
+                                 {-1.0f, 0.0f}, {-0.707f, -0.707f}, {0.0f, -1.0f}, {0.707f, -0.707f}};
 
 ImU32 Packed(const Vector4& color)
 {
@@ -255,6 +259,10 @@ void UiRenderer::DrawLabel(const Label& label, const Vector4& tint, ImDrawList& 
     const Rect rect = RectLayout::PixelRectOf(label.GetGameObject());
     const Vector2 factors = label.AlignmentFactors();
     const ImU32 color = Packed(label.Color * tint);
+    const ImU32 outline = Packed(label.EffectiveOutlineColor() * tint);
+    // The outline: the text in its colour, moved round a circle of the outline's width, under the text itself.
+    const float width = std::max(label.OutlineWidth * size, 0.0f);
+    const float rounded = width > 0.0f ? std::max(std::round(width), 1.0f) : 0.0f;
 
     const std::string_view text = label.Text;
     const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
@@ -271,6 +279,14 @@ void UiRenderer::DrawLabel(const Label& label, const Vector4& tint, ImDrawList& 
         // Whole pixels keep the glyphs crisp.
         const ImVec2 position(std::round(rect.X + (rect.Width - width) * factors.x),
                               std::round(_height - top + float(line) * size));
+        if (rounded > 0.0f)
+        {
+            for (const ImVec2& offset : OutlineOffsets)
+            {
+                list.AddText(font, size, ImVec2(position.x + offset.x * rounded, position.y + offset.y * rounded),
+                             outline, first, last);
+            }
+        }
         list.AddText(font, size, position, color, first, last);
         start = stop + 1;
     }

@@ -28,7 +28,8 @@ struct ImGuiContext;
 //
 // - A raw image fills its rectangle with its texture (filtered and wrapped as the texture says) times its colour, or
 //   with the colour alone.
-// - A text is set in DejaVu Sans at its pixel size, line by line, aligned in its rectangle as its Alignment says.
+// - A text is set in DejaVu Sans at its pixel size, line by line, aligned in its rectangle as its Alignment says,
+//   over its outline: the same text in the outline's colour moved round it.
 // - A slider is a rounded track, filled up to its value, with a round handle there.
 // - Images and texts on a button or below it take its look: darker while it is pressed, darker and half transparent
 //   while it cannot be used; a slider that cannot be used looks so too.

@@ -212,6 +212,7 @@ PointerState Window::Poll()
 void Window::Present()
 {
     SDL_GL_SwapWindow(_window);
+    _lastWait = 0.0;
     const int target = Application::TargetFrameRate();
     // Vsync already holds frames to the display's rate; waiting as well would miss refreshes.
     if (!PacesFrames || target <= 0 || (_vsync && _refreshRate > 0 && target >= _refreshRate))
@@ -223,6 +224,7 @@ void Window::Present()
     const auto now = std::chrono::steady_clock::now();
     if (now < _nextFrame)
     {
+        _lastWait = std::chrono::duration<double>(_nextFrame - now).count();
         std::this_thread::sleep_until(_nextFrame);
         _nextFrame += period;
     }

@@ -59,6 +59,8 @@ public:
     // Shows the frame drawn since the last call; then, when the game asks for a frame rate (Application) that vsync
     // does not already keep (no vsync, or a rate below the display's), waits out the rest of the frame.
     void Present();
+    // The seconds the last Present waited for the frame rate after showing the frame (0 when it did not wait).
+    double LastWait() const { return _lastWait; }
 
     // The drawable size in pixels.
     int Width() const { return _width; }
@@ -83,4 +85,5 @@ private:
     // Hertz; 0 when the display does not say.
     int _refreshRate = 0;
     std::chrono::steady_clock::time_point _nextFrame;
+    double _lastWait = 0.0;
 };

@@ -30,9 +30,13 @@
 #include "game/presentation/MeterUI.h"
 #include "game/presentation/PauseMenu.h"
 #include "game/presentation/PerfectSpotMarker.h"
+#include "game/presentation/RoadsideScenery.h"
+#include "game/presentation/BestScoreText.h"
+#include "game/presentation/LevelProgressBar.h"
 #include "game/presentation/SafeArea.h"
-#include "game/presentation/SaveFailureText.h"
+#include "game/presentation/StrikeImpact.h"
 #include "game/presentation/SettingsScreen.h"
+#include "game/presentation/SaveFailureText.h"
 #include "game/presentation/UI.h"
 #include "game/presentation/UIFeedbackHandler.h"
 #include "game/presentation/VerticalBackgroundGradient.h"
@@ -66,6 +70,10 @@ void GameComponents::Register()
     ComponentRegistry::Register<UI>("UI");
     ComponentRegistry::Register<UIFeedbackHandler>("UIFeedbackHandler");
     ComponentRegistry::Register<CoinTextHandler>("CoinTextHandler");
+    ComponentRegistry::Register<RoadsideScenery>("RoadsideScenery");
+    ComponentRegistry::Register<StrikeImpact>("StrikeImpact");
+    ComponentRegistry::Register<LevelProgressBar>("LevelProgressBar");
+    ComponentRegistry::Register<BestScoreText>("BestScoreText");
     ComponentRegistry::Register<SaveFailureText>("SaveFailureText");
     ComponentRegistry::Register<MeterUI>("MeterUI");
     ComponentRegistry::Register<FinalUI>("FinalUI");

@@ -8,6 +8,7 @@
 #include "game/gameplay/InputManager.h"
 #include "game/gameplay/PressToStart.h"
 #include "game/level/RoadManager.h"
+#include "game/presentation/RoadsideScenery.h"
 #include "game/scene/GameContent.h"
 #include "kit/services/AppTrackingTrasparencyKit.h"
 #include "kit/services/FacebookKit.h"
@@ -42,6 +43,8 @@ void GameScene::Build(Scene& scene, GameContent& content)
     }
     input.AddComponent<InputManager>();
     scene.CreateObject("Road").AddComponent<RoadManager>(content.LevelSequences());
+    // Starts after the flow controller, which builds the road it lines.
+    scene.CreateObject("Scenery").AddComponent<RoadsideScenery>();
     // The rigs keep the placement their templates give them.
     if (const Template* ball = content.BallRig())
     {

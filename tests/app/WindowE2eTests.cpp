@@ -7,10 +7,12 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -371,16 +373,113 @@ TEST_F(WindowTest, AWindowRunReachesTheMenuAndDrawsTheBackdropAndTheLitRoad)
     const Image image(shot);
     ASSERT_EQ(image.Width(), Width);
     ASSERT_EQ(image.Height(), Height);
-    // The backdrop shows its colours pure in its top and bottom quarters (left of the coin counter, below the
-    // road's front edge).
-    const auto [top, bottom] = content.BackdropColors();
+    // The backdrop shows its top colour pure above the horizon (left of the settings gear); below it, beside the
+    // road, lies the green ground.
+    const Color top = content.BackdropColors().first;
     EXPECT_LT(Distance(image.At(10, 10), top), 0.03f) << image.At(10, 10) << " is not " << top;
-    EXPECT_LT(Distance(image.At(10, Height - 10), bottom), 0.03f) << image.At(10, Height - 10) << " is not " << bottom;
+    const Color ground = image.At(10, Height - 10);
+    EXPECT_GT(ground.G, ground.R + 0.05f) << ground;
+    EXPECT_GT(ground.G, ground.B + 0.05f) << ground;
     // The road runs up the middle, lit from above: red stronger than its ambient share alone could make it (about
     // half), under the pale surface fog.
     const Color road = image.Mean(Width / 2 - 4, Height / 2 - 44, 8);
     EXPECT_GT(road.R, 0.7f) << road;
     EXPECT_GT(road.R - road.G, 0.3f) << road;
+}
+
+// The contrast ratio of two colours, from their relative luminance (sRGB).
+float Contrast(const Color& a, const Color& b)
+{
+    const auto luminance = [](const Color& color)
+    {
+        const auto linear = [](float channel)
+        {
+            return channel <= 0.03928f ? channel / 12.92f : std::pow((channel + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * linear(color.R) + 0.7152f * linear(color.G) + 0.0722f * linear(color.B);
+    };
+    const float la = luminance(a);
+    const float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// The pixel rectangle of the widget of that name in a --ui-dump, as x from the left, row of its top from the top,
+// width and height.
+std::optional<std::array<int, 4>> DumpedRect(const std::string& output, const std::string& name, int height)
+{
+    const std::regex line("\"" + name + R"(" \[([0-9.]+), ([0-9.]+), ([0-9.]+), ([0-9.]+)\])");
+    std::smatch match;
+    if (!std::regex_search(output, match, line))
+    {
+        return std::nullopt;
+    }
+    const float x = std::stof(match[1].str());
+    const float y = std::stof(match[2].str());
+    const float w = std::stof(match[3].str());
+    const float h = std::stof(match[4].str());
+    return std::array<int, 4>{int(x), int(float(height) - y - h), int(w), int(h)};
+}
+
+TEST_F(WindowTest, TheMenuShowsTheBallsCastShadowAndOutlinedTextThatStandsOffWhatIsBehindIt)
+{
+    const fs::path shot = _data / "menu.png";
+    ChildProcess run(Pinroll({"--frames", "90", "--screenshot", shot.string(), "--ui-dump"}), OnDisplay());
+    ASSERT_EQ(run.WaitForExit(120s), 0) << run.Output();
+    const Image image(shot);
+    ASSERT_EQ(image.Width(), Width);
+
+    // The ball: its blue pixels' box. Its shadow falls away from the light (above, behind and to the left): on the
+    // road to its right, darker than the lit road as far to its left.
+    int left = Width;
+    int right = 0;
+    int top = Height;
+    int bottom = 0;
+    for (int row = Height / 3; row < Height; ++row)
+    {
+        for (int x = 0; x < Width; ++x)
+        {
+            const Color pixel = image.At(x, row);
+            if (pixel.B > 0.6f && pixel.R < 0.35f && pixel.G < 0.45f)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        }
+    }
+    ASSERT_LT(left, right) << "no ball in sight";
+    const int row = bottom - (bottom - top) / 4;
+    const Color shadow = image.Mean(right + 6, row - 4, 8);
+    const Color lit = image.Mean(left - 40, row - 4, 8);
+    EXPECT_LT(Contrast(shadow, Color{}), Contrast(lit, Color{}) * 0.8f) << shadow << " in the shadow, " << lit;
+
+    // The level's text: dark letters, each edge of them set off by its light outline at least 4.5 : 1.
+    const auto rect = DumpedRect(run.Output(), "Level", Height);
+    ASSERT_TRUE(rect) << run.Output();
+    const auto [x0, row0, w, h] = *rect;
+    const Color text{0.12f, 0.14f, 0.22f};
+    const auto isText = [&](int x, int y)
+    {
+        return Distance(image.At(x, y), text) < 0.1f;
+    };
+    int edges = 0;
+    int setOff = 0;
+    for (int y = row0 + 3; y < row0 + h - 3; ++y)
+    {
+        for (int x = x0 + 3; x < x0 + w - 3; ++x)
+        {
+            if (!isText(x, y) || isText(x + 1, y))
+            {
+                continue;
+            }
+            // A letter's right edge: what lies just beyond it.
+            ++edges;
+            setOff += Contrast(image.At(x + 2, y), text) >= 4.5f ? 1 : 0;
+        }
+    }
+    ASSERT_GT(edges, 50) << "no text found in the level's rectangle";
+    EXPECT_GT(float(setOff), 0.9f * float(edges)) << setOff << " of " << edges << " edges";
 }
 
 TEST_F(WindowTest, RealPointerEventsStartTheLevelAndSteerTheBallAndTheCloseButtonEndsTheRun)

@@ -23,27 +23,32 @@ const Shape Shapes[] = {
     {Kind::Box, "Box", {0.5f, 0.5f, 0.5f}},           {Kind::Sphere, "Sphere", {0.5f, 0.5f, 0.5f}},
     {Kind::Cylinder, "Cylinder", {0.5f, 0.5f, 0.5f}}, {Kind::Capsule, "Capsule", {0.5f, 0.5f, 0.5f}},
     {Kind::Plane, "Plane", {0.5f, 0.0f, 0.5f}},       {Kind::Pin, "Pin", {0.5f, 0.5f, 0.5f}},
+    {Kind::Cone, "Cone", {0.5f, 0.5f, 0.5f}},         {Kind::Pear, "Pear", {0.5f, 0.5f, 0.5f}},
+    {Kind::Apple, "Apple", {0.5f, 0.5f, 0.5f}},
 };
 
-TEST(ProceduralMesh, EveryMeshFillsTheUnitBoxItsRendererAssumes)
+TEST(ProceduralMesh, EveryMeshAtEveryDetailFillsTheUnitBoxItsRendererAssumes)
 {
     for (const Shape& shape : Shapes)
-    {
-        const MeshData mesh = ProceduralMesh::Build(shape.Mesh);
-        ASSERT_FALSE(mesh.Indices.empty()) << shape.Name;
-        Vector3 low(1e9f);
-        Vector3 high(-1e9f);
-        for (const MeshData::Vertex& vertex : mesh.Vertices)
+        for (int detail = 0; detail < ProceduralMesh::DetailLevels; ++detail)
         {
-            low = glm::min(low, vertex.Position);
-            high = glm::max(high, vertex.Position);
+            const MeshData mesh = ProceduralMesh::Build(shape.Mesh, detail);
+            ASSERT_FALSE(mesh.Indices.empty()) << shape.Name << " detail " << detail;
+            Vector3 low(1e9f);
+            Vector3 high(-1e9f);
+            for (const MeshData::Vertex& vertex : mesh.Vertices)
+            {
+                low = glm::min(low, vertex.Position);
+                high = glm::max(high, vertex.Position);
+            }
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                // A coarse ring of few segments reaches its full radius only at its corners.
+                const float slack = axis == 1 ? 1e-3f : 0.07f;
+                EXPECT_NEAR(low[axis], -shape.HalfSize[axis], slack) << shape.Name << " " << detail << " axis " << axis;
+                EXPECT_NEAR(high[axis], shape.HalfSize[axis], slack) << shape.Name << " " << detail << " axis " << axis;
+            }
         }
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            EXPECT_NEAR(low[axis], -shape.HalfSize[axis], 1e-3f) << shape.Name << " axis " << axis;
-            EXPECT_NEAR(high[axis], shape.HalfSize[axis], 1e-3f) << shape.Name << " axis " << axis;
-        }
-    }
 }
 
 // Triangles must turn counter-clockwise towards the side their vertex normals face, and normals must be unit length;
@@ -51,31 +56,52 @@ TEST(ProceduralMesh, EveryMeshFillsTheUnitBoxItsRendererAssumes)
 TEST(ProceduralMesh, TrianglesTurnTowardsTheirNormalsAndNormalsAreUnitLength)
 {
     for (const Shape& shape : Shapes)
-    {
-        const MeshData mesh = ProceduralMesh::Build(shape.Mesh);
-        ASSERT_EQ(mesh.Indices.size() % 3, 0u) << shape.Name;
-        int faces = 0;
-        for (std::size_t first = 0; first < mesh.Indices.size(); first += 3)
+        for (int detail = 0; detail < ProceduralMesh::DetailLevels; ++detail)
         {
-            const MeshData::Vertex& a = mesh.Vertices.at(mesh.Indices[first]);
-            const MeshData::Vertex& b = mesh.Vertices.at(mesh.Indices[first + 1]);
-            const MeshData::Vertex& c = mesh.Vertices.at(mesh.Indices[first + 2]);
-            const Vector3 turn = glm::cross(b.Position - a.Position, c.Position - a.Position);
-            // Triangles at a pole shrink to nothing and cannot be seen.
-            if (glm::length2(turn) < 1e-12f)
+            const MeshData mesh = ProceduralMesh::Build(shape.Mesh, detail);
+            ASSERT_EQ(mesh.Indices.size() % 3, 0u) << shape.Name;
+            int faces = 0;
+            for (std::size_t first = 0; first < mesh.Indices.size(); first += 3)
             {
-                continue;
+                const MeshData::Vertex& a = mesh.Vertices.at(mesh.Indices[first]);
+                const MeshData::Vertex& b = mesh.Vertices.at(mesh.Indices[first + 1]);
+                const MeshData::Vertex& c = mesh.Vertices.at(mesh.Indices[first + 2]);
+                const Vector3 turn = glm::cross(b.Position - a.Position, c.Position - a.Position);
+                // Triangles at a pole shrink to nothing and cannot be seen.
+                if (glm::length2(turn) < 1e-12f)
+                {
+                    continue;
+                }
+                ++faces;
+                const Vector3 normal = a.Normal + b.Normal + c.Normal;
+                ASSERT_GT(glm::dot(turn, normal), 0.0f) << shape.Name << " triangle " << first / 3;
             }
-            ++faces;
-            const Vector3 normal = a.Normal + b.Normal + c.Normal;
-            ASSERT_GT(glm::dot(turn, normal), 0.0f) << shape.Name << " triangle " << first / 3;
+            EXPECT_GT(faces, 0) << shape.Name;
+            for (const MeshData::Vertex& vertex : mesh.Vertices)
+            {
+                ASSERT_NEAR(glm::length(vertex.Normal), 1.0f, 1e-4f) << shape.Name;
+            }
         }
-        EXPECT_GT(faces, 0) << shape.Name;
-        for (const MeshData::Vertex& vertex : mesh.Vertices)
+}
+
+TEST(ProceduralMesh, CoarserDetailsHaveFewerTrianglesAndThePinIsCheapUpClose)
+{
+    for (const Shape& shape : Shapes)
+    {
+        if (shape.Mesh == Kind::Box || shape.Mesh == Kind::Plane)
         {
-            ASSERT_NEAR(glm::length(vertex.Normal), 1.0f, 1e-4f) << shape.Name;
+            continue;
+        }
+        for (int detail = 1; detail < ProceduralMesh::DetailLevels; ++detail)
+        {
+            EXPECT_LT(ProceduralMesh::Build(shape.Mesh, detail).Indices.size(),
+                      ProceduralMesh::Build(shape.Mesh, detail - 1).Indices.size())
+                << shape.Name << " detail " << detail;
         }
     }
+    // A pin is a few dozen pixels tall even up close: well under the round ball's triangles.
+    EXPECT_LT(ProceduralMesh::Build(Kind::Pin, 0).Indices.size(),
+              ProceduralMesh::Build(Kind::Sphere, 0).Indices.size());
 }
 
 TEST(ProceduralMesh, ThePinIsABellyANarrowNeckAndARoundHead)

@@ -1,10 +1,12 @@
 #include "engine/animation/ParticleSystem.h"
+#include "engine/animation/TrailRenderer.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Screen.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
@@ -211,7 +213,8 @@ TEST_F(RendererTest, RepeatedMeshesShareOneDrawAndEveryKindOfThingAddsItsOwn)
 {
     AddCamera();
     AddFloor();
-    const int pinTriangles = int(ProceduralMesh::Build(MeshRenderer::MeshKind::Pin).Indices.size() / 3);
+    Render();
+    const RenderStats floor = Drawn();
     const auto addPins = [this](int count)
     {
         for (int pin = 0; pin < count; ++pin)
@@ -223,13 +226,16 @@ TEST_F(RendererTest, RepeatedMeshesShareOneDrawAndEveryKindOfThingAddsItsOwn)
     addPins(3);
     Render();
     const RenderStats three = Drawn();
+    // The pins in view, and their shadows.
+    EXPECT_EQ(three.DrawCalls, floor.DrawCalls + 2);
 
     addPins(7);
     Render();
     EXPECT_EQ(Drawn().DrawCalls, three.DrawCalls);
-    EXPECT_EQ(Drawn().Triangles, three.Triangles + 7L * pinTriangles);
+    EXPECT_EQ(Drawn().Triangles - floor.Triangles, (three.Triangles - floor.Triangles) * 10 / 3);
 
-    // A ball with its shadow, two translucent planes one after the other, and particles: one draw each.
+    // A ball with its cast and blob shadows, two translucent planes one after the other, particles and a trail: one
+    // draw each.
     AddMesh(MeshRenderer::MeshKind::Sphere, {0, 0.5f, 1}, Vector3(0.5f), Vector4(0, 0, 1, 1)).BlobShadow = true;
     AddMesh(MeshRenderer::MeshKind::Plane, {0, 0.05f, 4}, {2, 1, 2}, Vector4(1, 1, 1, 0.3f));
     AddMesh(MeshRenderer::MeshKind::Plane, {0, 0.05f, 6}, {2, 1, 2}, Vector4(1, 1, 1, 0.3f));
@@ -237,11 +243,57 @@ TEST_F(RendererTest, RepeatedMeshesShareOneDrawAndEveryKindOfThingAddsItsOwn)
     particles.RateOverTime = 0.0f;
     particles.Emit(20);
     ASSERT_EQ(particles.ParticleCount(), 20);
+    GameObject& trail = ActiveScene().CreateObject("Trail");
+    trail.AddComponent<TrailRenderer>();
+    _engine.RunFrames(1, 1.0 / 60.0);
+    trail.GetTransform().SetPosition(Vector3(0.0f, 0.01f, 1.0f));
+    _engine.RunFrames(1, 1.0 / 60.0);
+    ASSERT_EQ(trail.GetComponent<TrailRenderer>()->Points().size(), 2u);
     Render();
-    EXPECT_EQ(Drawn().DrawCalls, three.DrawCalls + 4);
+    EXPECT_EQ(Drawn().DrawCalls, three.DrawCalls + 6);
 }
 
-TEST_F(RendererTest, ABallCastsASoftShadowOnTheSurfaceBelowItOnly)
+TEST_F(RendererTest, ThingsOutOfViewOrBeyondTheHazeAreNotDrawnAndFarOnesAreCoarser)
+{
+    Camera& camera = AddCamera();
+    MeshRenderer& pin = AddMesh(MeshRenderer::MeshKind::Pin, {0.0f, 0.2f, 0.0f}, {0.14f, 0.4f, 0.14f}, Vector4(1.0f));
+    // Out of the light's view too, so that only the view's own draw counts.
+    struct Row
+    {
+        Vector3 Position;
+        bool Drawn;
+    };
+    // where the pin stands, whether the view draws it
+    const Row rows[] = {{{0.0f, 0.2f, -10.0f}, false}, {{30.0f, 0.2f, 5.0f}, false}, {{0.0f, 0.2f, 40.0f}, true}};
+    for (const Row& row : rows)
+    {
+        pin.GetTransform().SetPosition(row.Position);
+        Render();
+        EXPECT_EQ(Drawn().DrawCalls > 0, row.Drawn) << row.Position.z;
+    }
+    // Beyond the camera's haze nothing is drawn.
+    camera.FogStart = 10.0f;
+    camera.FogEnd = 30.0f;
+    Render();
+    EXPECT_EQ(Drawn().DrawCalls, 0);
+
+    // Near the camera the pin has more triangles than far off; the ball keeps its finest sphere where it is seen.
+    camera.FogEnd = 0.0f;
+    const Vector3 eye = camera.GetTransform().Position();
+    const auto trianglesAt = [&](const Vector3& position)
+    {
+        pin.GetTransform().SetPosition(position);
+        return long(ProceduralMesh::Build(MeshRenderer::MeshKind::Pin, SceneRenderer::DetailFor(pin.WorldBounds(), eye))
+                        .Indices.size() /
+                    3);
+    };
+    EXPECT_GT(trianglesAt({0.0f, 0.2f, -3.0f}), trianglesAt({0.0f, 0.2f, 0.0f}));
+    EXPECT_GT(trianglesAt({0.0f, 0.2f, 0.0f}), trianglesAt({0.0f, 0.2f, 30.0f}));
+    const Bounds ball{Vector3(-0.25f, 0.0f, 0.25f), Vector3(0.25f, 0.5f, 0.75f)};
+    EXPECT_EQ(SceneRenderer::DetailFor(ball, Vector3(0.0f, 2.6f, -4.2f)), 0);
+}
+
+TEST_F(RendererTest, ABallCastsAShadowAwayFromTheLightAndASoftOneRightBelowIt)
 {
     const Camera& camera = AddCamera();
     AddFloor();
@@ -249,17 +301,58 @@ TEST_F(RendererTest, ABallCastsASoftShadowOnTheSurfaceBelowItOnly)
     ball.BlobShadow = true;
     // The road right below the ball (in sight under it) is darker than the open road beside it.
     const Vector2 below = OnScreen(camera, Vector3(0.0f, 0.0f, 2.0f));
-    const Vector2 beside = OnScreen(camera, Vector3(0.6f, 0.0f, 2.0f));
+    const Vector2 beside = OnScreen(camera, Vector3(-0.6f, 0.0f, 2.0f));
+    // The light comes from above, behind and to the left: the cast shadow falls ahead and to the right, where the
+    // ray from the light through the ball's middle meets the road.
+    const Vector3 towardsLight = glm::normalize(Vector3(-0.35f, 0.85f, -0.4f));
+    const Vector3 castAt = Vector3(0.0f, 1.0f, 2.0f) - towardsLight * (1.0f / towardsLight.y);
+    const Vector2 cast = OnScreen(camera, castAt);
     Render();
     const float shaded = Pixel(int(below.x), int(below.y)).y;
     const float open = Pixel(int(beside.x), int(beside.y)).y;
-    EXPECT_LT(shaded, open * 0.85f) << shaded << " under the ball, " << open << " beside it";
+    const float inShadow = Pixel(int(cast.x), int(cast.y)).y;
+    EXPECT_LT(shaded, open * 0.9f) << shaded << " under the ball, " << open << " beside it";
+    EXPECT_LT(inShadow, open * 0.8f) << inShadow << " in the cast shadow, " << open << " in the open";
 
-    // Over no surface (beyond the road's side) it casts none.
+    // Over no surface (beyond the road's side, still in view) it casts no soft shadow.
     const RenderStats withShadow = Drawn();
-    ball.GetTransform().SetPosition(Vector3(3.0f, 0.3f, 2.0f));
+    ball.GetTransform().SetPosition(Vector3(1.6f, 0.3f, 2.0f));
     Render();
     EXPECT_EQ(Drawn().DrawCalls, withShadow.DrawCalls - 1);
+}
+
+TEST_F(RendererTest, ATrailIsARibbonThatNarrowsAndFadesBehindWhatLeavesIt)
+{
+    const Camera& camera = AddCamera();
+    AddFloor();
+    GameObject& ball = ActiveScene().CreateObject("Ball");
+    TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
+    trail.Color = Vector4(1.0f, 0.0f, 1.0f, 1.0f);
+    trail.Width = 0.5f;
+    trail.Lifetime = 1.0f;
+    // A second of rolling down the road, a point every few centimetres.
+    for (int frame = 0; frame <= 60; ++frame)
+    {
+        ball.GetTransform().SetPosition(Vector3(0.0f, 0.01f, 1.0f + 0.1f * float(frame)));
+        _engine.RunFrames(1, 1.0 / 60.0);
+    }
+    Render();
+    const auto magenta = [this](const Vector2& at)
+    {
+        const Vector4 pixel = Pixel(int(at.x), int(at.y));
+        return pixel.x - pixel.y;
+    };
+    const float fresh = magenta(OnScreen(camera, Vector3(0.0f, 0.0f, 6.5f)));
+    const float older = magenta(OnScreen(camera, Vector3(0.0f, 0.0f, 3.0f)));
+    const float beside = magenta(OnScreen(camera, Vector3(0.6f, 0.0f, 6.5f)));
+    EXPECT_GT(fresh, 0.4f);
+    EXPECT_LT(older, fresh - 0.2f);
+    EXPECT_LT(beside, 0.05f);
+
+    // Standing still, it is gone once its points have lived their time.
+    _engine.RunFrames(70, 1.0 / 60.0);
+    Render();
+    EXPECT_LT(magenta(OnScreen(camera, Vector3(0.0f, 0.0f, 6.0f))), 0.05f);
 }
 
 TEST_F(RendererTest, ButtonsLookPressedOrDisabledAndSlidersShowTheirValue)
@@ -390,8 +483,9 @@ TEST_F(RendererTest, SteadyFramesAllocateNothing)
     _engine.RunFrames(120, 1.0 / 60.0);
     EXPECT_EQ(AllocationCount::Now() - before, 0);
     EXPECT_GT(particles.ParticleCount(), 10);
-    // Backdrop, road, pins, ball, shadow, plane, particles, screen.
-    EXPECT_EQ(Drawn().DrawCalls, 8);
+    // Backdrop; road, pins and ball into the shadow map and into the view; the blob shadow, the plane, the particles
+    // and the screen.
+    EXPECT_EQ(Drawn().DrawCalls, 11);
 }
 
 TEST_F(RendererTest, TheScreenshotIsTheFrameWithItsTopRowFirst)

@@ -13,6 +13,7 @@
 #include "game/level/RoadChunk.h"
 #include "game/level/RoadManager.h"
 #include "game/presentation/CameraController.h"
+#include "game/presentation/StrikeImpact.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -276,6 +277,12 @@ TEST(GameManagerTest, PerfectsPlayTheirHapticAndCameraShotByPinCount)
         EXPECT_EQ(rig.HapticDevice.Calls(), row.Haptics) << row.Pins;
         const CameraController& camera = *Services::Instance()->CameraController();
         EXPECT_EQ(camera.CurrentState(), row.Shot) << row.Pins;
+        // A Strike first holds the game still for a blink (the camera rig's hit-stop).
+        if (row.Pins == 10)
+        {
+            EXPECT_FLOAT_EQ(Time::TimeScale(), StrikeImpact::HitStopTimeScale);
+            rig.Frames(static_cast<int>(StrikeImpact::HitStopSeconds * 60.0f) + 1);
+        }
         EXPECT_FLOAT_EQ(Time::TimeScale(), timeScale) << row.Pins;
         EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), timeScale * 0.02f) << row.Pins;
         EXPECT_TRUE(capture.Contains("Perfect with pins " + std::to_string(row.Pins)));
