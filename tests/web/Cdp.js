@@ -78,13 +78,14 @@ class Page {
 }
 
 class Browser {
-  // Starts Chromium headless on the profile folder; resolves once its DevTools endpoint answers.
-  static start(profile) {
+  // Starts Chromium headless on the profile folder, with any further switches; resolves once its DevTools endpoint
+  // answers.
+  static start(profile, switches = []) {
     const args = [
       "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--remote-debugging-port=0",
       `--user-data-dir=${profile}`, "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
       "--disable-component-update", "--disable-renderer-backgrounding", "--disable-background-timer-throttling",
-      "about:blank",
+      ...switches, "about:blank",
     ];
     // Chromium's sandbox cannot run as root; anywhere else it stays on.
     if (process.getuid && process.getuid() === 0) {

@@ -191,6 +191,42 @@ async function main() {
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+  await checkSentences();
+}
+
+// What the page reads when the game cannot show: the sentence in place of the canvas.
+async function sentenceShown(browser, url) {
+  const page = await browser.openPhonePage();
+  await browser.navigate(page, url);
+  for (let tries = 0; tries < 100; ++tries) {
+    await delay(100);
+    const shown = await page.evaluate("message.hidden || !canvas.hidden ? '' : message.textContent").catch(() => "");
+    if (shown) {
+      return shown;
+    }
+  }
+  return "";
+}
+
+// A browser without WebGL 2, and a load whose wasm file is missing, each get one sentence.
+async function checkSentences() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pinroll-web-profile-"));
+  const server = await serve(pageFolder, ["index.wasm"]);
+  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  let browser = await Browser.start(profile, ["--disable-webgl", "--disable-webgl2"]);
+  try {
+    const noWebGl = await sentenceShown(browser, base);
+    check(noWebGl === "This browser cannot show the game: it needs WebGL 2.", `without WebGL 2: "${noWebGl}"`);
+    await browser.kill();
+    browser = await Browser.start(profile);
+    const failed = await sentenceShown(browser, base);
+    check(failed === "The game could not be loaded: check the connection and reload the page.",
+      `a load that fails: "${failed}"`);
+  } finally {
+    await browser.kill().catch(() => {});
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 main().then(() => process.exit(0), (error) => {

@@ -10,13 +10,14 @@ const Types = {
   ".png": "image/png", ".webmanifest": "application/manifest+json",
 };
 
-function serve(folder) {
+// refused: names of files to answer 404 for, as a server that lost them would.
+function serve(folder, refused = []) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
     const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
-    if (!file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
+    if (!file.startsWith(root + path.sep) || refused.includes(path.basename(file))) {
+      response.writeHead(404).end();
       return;
     }
     fs.readFile(file, (error, data) => {
