@@ -18,6 +18,7 @@
 #include "game/presentation/AnimatorEventReceiver.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CameraTarget.h"
+#include "game/presentation/CoinFlight.h"
 #include "game/presentation/CoinTextHandler.h"
 #include "game/presentation/DebugUI.h"
 #include "game/presentation/FPSCounter.h"
@@ -30,6 +31,7 @@
 #include "game/presentation/MeterUI.h"
 #include "game/presentation/PauseMenu.h"
 #include "game/presentation/PerfectSpotMarker.h"
+#include "game/presentation/PointsPopup.h"
 #include "game/presentation/RoadsideScenery.h"
 #include "game/presentation/BestScoreText.h"
 #include "game/presentation/LevelProgressBar.h"
@@ -70,6 +72,7 @@ void GameComponents::Register()
     ComponentRegistry::Register<UI>("UI");
     ComponentRegistry::Register<UIFeedbackHandler>("UIFeedbackHandler");
     ComponentRegistry::Register<CoinTextHandler>("CoinTextHandler");
+    ComponentRegistry::Register<CoinFlight>("CoinFlight");
     ComponentRegistry::Register<RoadsideScenery>("RoadsideScenery");
     ComponentRegistry::Register<StrikeImpact>("StrikeImpact");
     ComponentRegistry::Register<LevelProgressBar>("LevelProgressBar");
@@ -84,4 +87,5 @@ void GameComponents::Register()
     ComponentRegistry::Register<SettingsScreen>("SettingsScreen");
     ComponentRegistry::Register<GuideHints>("GuideHints");
     ComponentRegistry::Register<PerfectSpotMarker>("PerfectSpotMarker");
+    ComponentRegistry::Register<PointsPopup>("PointsPopup");
 }
