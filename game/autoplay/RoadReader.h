@@ -18,6 +18,9 @@ class GameObject;
 class RoadReader
 {
 public:
+    // The world-space box around a box collider, its object's rotation and scale included.
+    static Bounds WorldBox(const BoxCollider& volume);
+
     // How well the player reads the road.
     struct Sight
     {
@@ -75,7 +78,6 @@ private:
         float Arrival;
     };
 
-    static Bounds WorldBox(const BoxCollider& volume);
     // Where the hazard's centre will be that many seconds from its last sighting.
     static float PredictCentreX(const Hazard& hazard, float seconds);
     // Whether the ball can be at x once it reaches the blocked hazards, coming from where it is.

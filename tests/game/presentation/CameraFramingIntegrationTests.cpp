@@ -5,6 +5,7 @@
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiPointerSource.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/RoadReader.h"
 #include "game/gameplay/Ball.h"
 #include "game/level/RoadManager.h"
 #include "game/presentation/CameraController.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,22 +30,6 @@ bool InView(const Camera& camera, const Vector3& point)
     const float aspect = static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
     const Vector4 clip = camera.ProjectionMatrix(aspect) * camera.ViewMatrix() * Vector4(point, 1.0f);
     return clip.w > camera.NearClipPlane && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w;
-}
-
-Bounds WorldBox(const BoxCollider& volume)
-{
-    const Matrix4 world = volume.GetTransform().LocalToWorldMatrix();
-    const Vector3 half = volume.Size() * 0.5f;
-    Bounds box{Vector3(std::numeric_limits<float>::max()), Vector3(std::numeric_limits<float>::lowest())};
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3 local = volume.Center() + Vector3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
-                                                        corner & 4 ? half.z : -half.z);
-        const Vector3 point = Vector3(world * Vector4(local, 1.0f));
-        box.Min = glm::min(box.Min, point);
-        box.Max = glm::max(box.Max, point);
-    }
-    return box;
 }
 
 struct Watch
@@ -105,7 +89,7 @@ void WatchAttempt(int level, float skill, Watch& watch)
             {
                 continue;
             }
-            const Bounds box = WorldBox(*volume);
+            const Bounds box = RoadReader::WorldBox(*volume);
             if (box.Max.z < centre.z || box.Min.z > reach)
             {
                 continue;
