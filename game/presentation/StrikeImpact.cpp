@@ -2,9 +2,9 @@
 
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/Time.h"
+#include "game/core/Comfort.h"
 #include "game/core/GameManager.h"
 #include "game/core/PinChunkPerfectData.h"
-#include "game/core/PlayerSettings.h"
 #include "game/core/Services.h"
 
 #include <cmath>
@@ -48,7 +48,7 @@ void StrikeImpact::Play()
     }
     _hitStopLeft = HitStopSeconds;
     Time::SetTimeScale(HitStopTimeScale);
-    _shakeLeft = PlayerSettings::ReducedMotion() ? 0.0f : ShakeSeconds;
+    _shakeLeft = Comfort::AllowsShake() ? ShakeSeconds : 0.0f;
     if (_confetti)
     {
         _confetti->SetActive(false);
