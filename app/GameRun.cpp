@@ -12,16 +12,26 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SocialNetwork.h"
 #include "engine/platform/TrackingPermission.h"
-#include "engine/render/Screenshot.h"
 #include "engine/ui/UiDump.h"
 #include "game/gameplay/GameplayTrace.h"
 #include "game/scene/GameComponents.h"
 #include "game/scene/GameScene.h"
 
 #include <cstdio>
+#include <future>
 #include <limits>
 #include <string>
 #include <utility>
+
+namespace
+{
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads.
+constexpr bool ThreadsAvailable = false;
+#else
+constexpr bool ThreadsAvailable = true;
+#endif
+} // namespace
 
 GameRun::GameRun(RunOptions options, std::filesystem::path dataFolder)
     : _options(std::move(options)), _dataFolder(std::move(dataFolder)),
@@ -42,26 +52,91 @@ bool GameRun::Start()
         _status = failure;
         return false;
     }
-    // Initialisation: platform services, content, scene.
+    // Initialisation: the platform services and the content, while the renderer compiles its shaders (the first frame
+    // waits for the longer of the two, not for both); then the scene. Nothing that the renderer touches is the other
+    // thread's, and the services are in place once get() returns.
+    std::future<int> services = std::async(_client && ThreadsAvailable ? std::launch::async : std::launch::deferred,
+                                           [this] { return OpenServices(); });
+    const int rendererFailure = _client ? StartRenderer() : 0;
+    const int servicesFailure = services.get();
+    if (rendererFailure != 0 || servicesFailure != 0)
+    {
+        _status = rendererFailure != 0 ? rendererFailure : servicesFailure;
+        return false;
+    }
+    if (_options.Seed)
+    {
+        Random::Seed(*_options.Seed);
+    }
+    if (!_options.Drag.empty())
+    {
+        _scriptedPointer.emplace(ScriptedPointerSource::Parse(_options.Drag).Value());
+    }
+    if (_options.Autoplay)
+    {
+        _player.emplace(_options.AutoplaySkill, _options.Levels, _options.Seed.value_or(1));
+        // One line per attempt as it ends, not when the run does.
+        _player->OnAttemptFinished.AddListener(
+            [](const AttemptReport& report)
+            {
+                std::printf("%s\n", report.Describe().c_str());
+                std::fflush(stdout);
+            });
+    }
+    Engine& engine = _engine.emplace();
+    PointerSource* const standIn = _scriptedPointer ? static_cast<PointerSource*>(&*_scriptedPointer)
+                                   : _player        ? static_cast<PointerSource*>(&*_player)
+                                                    : nullptr;
+    // A window run polls the window, which handles its events and plays the stand-in's pointer in place of the mouse.
+    // The UI takes its share of the finger first.
+    WindowClient* const window = _options.Headless ? nullptr : _client.get();
+    if (window)
+    {
+        window->SetStandIn(standIn);
+        // The desktop's way of covering the game: another window takes the focus.
+        window->OnFocusChanged().AddListener([this](bool focused) { SetGameCovered(!focused); });
+    }
+    engine.SetPointerSource(&_finger.emplace(engine, window ? &window->Pointer() : standIn));
+    engine.LoadScene(
+        [this](Scene& scene)
+        {
+            GameScene::Build(scene, *_content);
+            if (_options.Trace)
+            {
+                scene.CreateObject("Trace").AddComponent<GameplayTrace>();
+            }
+        });
+
+    // A window run goes on until it is closed, a headless one for its frames; the built-in player told how many
+    // levels to play ends either itself. --frames always counts.
+    const bool untilPlayed = _options.Levels > 0;
+    _frameLimit =
+        _options.FramesGiven || (_options.Headless && !untilPlayed) ? _options.Frames : std::numeric_limits<int>::max();
+    // Rendering: every frame of a window run; a headless run draws nothing but its screenshot.
+    _frameStart = std::chrono::steady_clock::now();
+    engine.SetRenderCallback([this] { Render(); });
+    return true;
+}
+
+int GameRun::OpenServices()
+{
     SqliteStore::OpenResult store = SqliteStore::Open(_dataFolder);
     if (!store.Store)
     {
         Log::Error("{}", store.Error);
-        _status = 1;
-        return false;
+        return 1;
     }
     _store = std::move(store.Store);
     Prefs::Use(_store.get());
     // A headless run has no one holding a controller: it keeps the stand-in device and never starts SDL's controllers.
     if (!_options.Headless)
     {
-        Haptics::Use(&_haptics.emplace());
+        Haptics::Use(&_client->Haptics());
         // A sound card that cannot open costs the sound, not the game.
-        Result<std::unique_ptr<SdlMixerAudio>> audio = SdlMixerAudio::Open();
+        Result<AudioDevice*> audio = _client->OpenAudio();
         if (audio)
         {
-            _audio = std::move(audio.Value());
-            Audio::Use(_audio.get());
+            Audio::Use(audio.Value());
         }
         else
         {
@@ -90,62 +165,20 @@ bool GameRun::Start()
     if (!content)
     {
         Log::Error("{}", content.Error());
-        _status = 1;
-        return false;
+        return 1;
     }
     _content = std::move(content.Value());
-    if (_options.Seed)
-    {
-        Random::Seed(*_options.Seed);
-    }
-    if (!_options.Drag.empty())
-    {
-        _scriptedPointer.emplace(ScriptedPointerSource::Parse(_options.Drag).Value());
-    }
-    if (_options.Autoplay)
-    {
-        _player.emplace(_options.AutoplaySkill, _options.Levels, _options.Seed.value_or(1));
-        // One line per attempt as it ends, not when the run does.
-        _player->OnAttemptFinished.AddListener(
-            [](const AttemptReport& report)
-            {
-                std::printf("%s\n", report.Describe().c_str());
-                std::fflush(stdout);
-            });
-    }
-    Engine& engine = _engine.emplace();
-    PointerSource* const standIn = _scriptedPointer ? static_cast<PointerSource*>(&*_scriptedPointer)
-                                   : _player        ? static_cast<PointerSource*>(&*_player)
-                                                    : nullptr;
-    // A window run polls the window, which handles its events and plays the stand-in's pointer in place of the mouse.
-    // The UI takes its share of the finger first.
-    ::Window* const window = _options.Headless ? nullptr : _window.get();
-    if (window)
-    {
-        window->SetStandIn(standIn);
-        // The desktop's way of covering the game: another window takes the focus.
-        window->OnFocusChanged.AddListener([this](bool focused) { SetGameCovered(!focused); });
-    }
-    engine.SetPointerSource(&_finger.emplace(engine, window ? static_cast<PointerSource*>(window) : standIn));
-    engine.LoadScene(
-        [this](Scene& scene)
-        {
-            GameScene::Build(scene, *_content);
-            if (_options.Trace)
-            {
-                scene.CreateObject("Trace").AddComponent<GameplayTrace>();
-            }
-        });
+    return 0;
+}
 
-    // A window run goes on until it is closed, a headless one for its frames; the built-in player told how many
-    // levels to play ends either itself. --frames always counts.
-    const bool untilPlayed = _options.Levels > 0;
-    _frameLimit =
-        _options.FramesGiven || (_options.Headless && !untilPlayed) ? _options.Frames : std::numeric_limits<int>::max();
-    // Rendering: every frame of a window run; a headless run draws nothing but its screenshot.
-    _frameStart = std::chrono::steady_clock::now();
-    engine.SetRenderCallback([this] { Render(); });
-    return true;
+int GameRun::StartRenderer()
+{
+    if (const std::string error = _client->StartRenderer(); !error.empty())
+    {
+        Log::Error("{}", error);
+        return 1;
+    }
+    return 0;
 }
 
 bool GameRun::Frame()
@@ -198,7 +231,6 @@ int GameRun::Finish()
     AnalyticsBackend::Use(nullptr);
     Haptics::Use(nullptr);
     Audio::Use(nullptr);
-    _audio.reset();
     Prefs::Use(nullptr);
     return _status;
 }
@@ -218,7 +250,7 @@ int GameRun::OpenDisplay()
         }
         return 0;
     }
-    Window::Settings settings;
+    WindowClient::Settings settings;
     settings.Offscreen = _options.Headless;
     settings.Fullscreen = _options.Fullscreen;
     // A headless screenshot shows the headless screen unless told otherwise.
@@ -228,36 +260,33 @@ int GameRun::OpenDisplay()
         settings.Width = size.Width;
         settings.Height = size.Height;
     }
-    Window::OpenResult opened = Window::Open(settings);
+    WindowClient::OpenResult opened = WindowClient::Open(settings);
     if (!opened.Opened)
     {
         Log::Error("{}", opened.Error);
-        return opened.Problem == Window::Failure::NoDisplay ? NoDisplayStatus : 1;
+        return opened.Problem == WindowClient::Failure::NoDisplay ? NoDisplayStatus : 1;
     }
-    Result<std::unique_ptr<Renderer>> renderer = Renderer::Create();
-    if (!renderer)
-    {
-        Log::Error("The renderer cannot start: {}", renderer.Error());
-        return 1;
-    }
-    _window = std::move(opened.Opened);
-    _renderer = std::move(renderer.Value());
+    _client = std::move(opened.Opened);
     return 0;
 }
 
 void GameRun::Render()
 {
-    ::Window* const window = _options.Headless ? nullptr : _window.get();
+    WindowClient* const window = _options.Headless ? nullptr : _client.get();
     if (window)
     {
-        _renderer->Render(_engine->ActiveScene(), window->Width(), window->Height());
+        window->Render(_engine->ActiveScene());
         window->Present();
+        if (_framesRun == 0)
+        {
+            Log::Info("First frame shown");
+        }
     }
     const auto now = std::chrono::steady_clock::now();
     // A frame's time is its work: the wait that holds the game to its frame rate is left out.
     const double waited = window ? window->LastWait() : 0.0;
     _stats.Record(std::chrono::duration<double>(now - _frameStart).count() - waited,
-                  window ? &_renderer->LastFrame() : nullptr);
+                  window ? &window->LastFrame() : nullptr);
     _frameStart = now;
     // The run's last frame is what the player saw last: keep it now, before the end of the frame loads the next
     // scene that a tap on NEXT or RETRY asked for.
@@ -279,9 +308,7 @@ void GameRun::KeepEnding()
     }
     if (_options.Screenshot)
     {
-        // Drawn once more for the file: a window has shown its frame and swapped the buffer away.
-        _renderer->Render(_engine->ActiveScene(), _window->Width(), _window->Height());
-        if (const std::string error = Screenshot::Save(*_options.Screenshot, _window->Width(), _window->Height());
+        if (const std::string error = _client->SaveScreenshot(_engine->ActiveScene(), *_options.Screenshot);
             !error.empty())
         {
             Log::Error("{}", error);

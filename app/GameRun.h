@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/RunOptions.h"
-#include "engine/audio/SdlMixerAudio.h"
+#include "app/WindowClient.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Result.h"
-#include "engine/platform/ControllerHaptics.h"
 #include "engine/platform/DesktopAnalyticsService.h"
 #include "engine/platform/DesktopSocialNetworkSdk.h"
 #include "engine/platform/DesktopTrackingPermissionPrompt.h"
@@ -13,8 +12,6 @@
 #include "engine/platform/SqliteAnalyticsBackend.h"
 #include "engine/platform/SqliteStore.h"
 #include "engine/render/FrameStats.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 #include "engine/ui/UiPointerSource.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/scene/GameContent.h"
@@ -53,6 +50,10 @@ public:
 private:
     // Opens what the run draws into and sets the screen size; the exit status of a failure (reported), else 0.
     int OpenDisplay();
+    // The saved progress, the sound card, the analytics queue and the other platform services, then the content; the
+    // exit status of a failure (reported), else 0. Runs beside StartRenderer, on another thread when there is a window.
+    int OpenServices();
+    int StartRenderer();
     void Render();
     // The ui-dump text and the screenshot of the scene as it stands, once per run.
     void KeepEnding();
@@ -62,14 +63,11 @@ private:
     int _status = 0;
     bool _finished = false;
 
-    // What the run draws into: the window, or the off-screen frame of a headless screenshot. A plain headless run has
-    // neither and draws nothing.
-    std::unique_ptr<::Window> _window;
-    std::unique_ptr<Renderer> _renderer;
+    // What the run draws into, with the sound card and the controller's rumble of a window run: the window, or the
+    // off-screen frame of a headless screenshot. A plain headless run has none of it and draws nothing.
+    std::unique_ptr<WindowClient> _client;
 
     std::unique_ptr<SqliteStore> _store;
-    std::optional<ControllerHaptics> _haptics;
-    std::unique_ptr<SdlMixerAudio> _audio;
     std::unique_ptr<SqliteAnalyticsBackend> _backend;
     DesktopAnalyticsService _analyticsService;
     DesktopSocialNetworkSdk _socialNetwork;

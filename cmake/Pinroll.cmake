@@ -19,10 +19,14 @@ endif()
 target_compile_definitions(pinroll_options INTERFACE PINROLL_VERSION="${PROJECT_VERSION}"
                                                      PINROLL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-# pinroll_library(<target> [DEPS ...]): a static library of every .cpp in the current folder.
+# pinroll_library(<target> [EXCLUDE files...] [DEPS ...]): a static library of every .cpp in the current folder but
+# those excluded.
 function(pinroll_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   # Web*.cpp are the browser's platform pieces (emscripten's APIs); only the browser build compiles them.
   if(NOT EMSCRIPTEN)
     list(FILTER sources EXCLUDE REGEX "/Web[^/]*\\.cpp$")

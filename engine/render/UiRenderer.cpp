@@ -22,9 +22,9 @@
 
 namespace
 {
-// Latin letters and the marks, arrows and symbols a game's texts are likely to hold.
-constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x2605, 0x2606, 0x261D,
-                                   0x261D, 0x2639, 0x263A, 0x2665, 0x2665, 0x2699, 0x2699, 0};
+// The glyphs the game's texts hold: printable ASCII, the arrows, the pointing finger and the gear. Each glyph is baked
+// at every size, so each one left out keeps the atlas smaller; a glyph that is not here shows as ImGui's "?".
+constexpr ImWchar GlyphRanges[] = {0x0020, 0x007E, 0x2190, 0x2193, 0x261D, 0x261D, 0x2699, 0x2699, 0};
 
 // The looks of a button or slider that is held down, and of one that cannot be used.
 const Vector4 PressedTint(0.78f, 0.78f, 0.78f, 1.0f);
@@ -103,6 +103,8 @@ Result<std::unique_ptr<UiRenderer>> UiRenderer::Create(std::string_view versionL
     std::unique_ptr<UiRenderer> renderer(new UiRenderer(context));
 
     const std::string path = font.string();
+    // Rows as tall as the glyphs need rather than a power of two: OpenGL ES 3.0 takes any size.
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     for (std::size_t index = 0; index < FontSizes.size(); ++index)
     {
         ImFontConfig config;
@@ -126,6 +128,8 @@ Result<std::unique_ptr<UiRenderer>> UiRenderer::Create(std::string_view versionL
     {
         return Result<std::unique_ptr<UiRenderer>>::Failure("Dear ImGui's OpenGL backend cannot start");
     }
+    // The atlas is built and uploaded once, here, for the whole run; its pixels are on the GPU now.
+    io.Fonts->ClearTexData();
     renderer->_behind = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
     return renderer;
 }

@@ -1,0 +1,71 @@
+#include "app/SdlWindowClient.h"
+
+#include "engine/render/Screenshot.h"
+
+#include <SDL_thread.h>
+
+#include <utility>
+
+WindowClient::OpenResult SdlWindowClient::Open(const Settings& settings)
+{
+    Window::Settings windowSettings;
+    windowSettings.Width = settings.Width;
+    windowSettings.Height = settings.Height;
+    windowSettings.Fullscreen = settings.Fullscreen;
+    windowSettings.Offscreen = settings.Offscreen;
+    Window::OpenResult opened = Window::Open(windowSettings);
+    if (!opened.Opened)
+    {
+        const Failure problem =
+            opened.Problem == Window::Failure::NoDisplay ? Failure::NoDisplay : Failure::CannotStart;
+        return {nullptr, problem, std::move(opened.Error)};
+    }
+    return {std::unique_ptr<WindowClient>(new SdlWindowClient(std::move(opened.Opened))), Failure::None, {}};
+}
+
+SdlWindowClient::~SdlWindowClient() = default;
+
+std::string SdlWindowClient::StartRenderer()
+{
+    Result<std::unique_ptr<Renderer>> renderer = Renderer::Create();
+    if (!renderer)
+    {
+        return "The renderer cannot start: " + renderer.Error();
+    }
+    _renderer = std::move(renderer.Value());
+    return {};
+}
+
+void SdlWindowClient::Render(const Scene& scene)
+{
+    _renderer->Render(scene, _window->Width(), _window->Height());
+}
+
+std::string SdlWindowClient::SaveScreenshot(const Scene& scene, const std::filesystem::path& file)
+{
+    // Drawn once more for the file: a window has shown its frame and swapped the buffer away.
+    Render(scene);
+    return Screenshot::Save(file, _window->Width(), _window->Height());
+}
+
+Result<AudioDevice*> SdlWindowClient::OpenAudio()
+{
+    Result<std::unique_ptr<SdlMixerAudio>> audio = SdlMixerAudio::Open();
+    // SDL keeps data of its own (its error text) for each thread that calls it and frees it only for the threads it
+    // made; another thread's would outlive it. The window's thread keeps its own: the GL context lives there.
+    if (std::this_thread::get_id() != _windowThread)
+    {
+        SDL_TLSCleanup();
+    }
+    if (!audio)
+    {
+        return Result<AudioDevice*>::Failure(audio.Error());
+    }
+    _audio = std::move(audio.Value());
+    return static_cast<AudioDevice*>(_audio.get());
+}
+
+extern "C" void PinrollOpenWindowClient(const WindowClient::Settings* settings, WindowClient::OpenResult* result)
+{
+    *result = SdlWindowClient::Open(*settings);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/WindowClient.h"
+#include "engine/audio/SdlMixerAudio.h"
+#include "engine/platform/ControllerHaptics.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+#include <memory>
+#include <thread>
+
+// The window side on SDL2: the game's Window with its OpenGL Renderer, SDL_mixer's sound card and a game
+// controller's rumble. The desktop builds it into pinroll-window.so, whose one entry point is
+// PinrollOpenWindowClient; the browser links it into the page.
+class SdlWindowClient final : public WindowClient
+{
+public:
+    static OpenResult Open(const Settings& settings);
+    ~SdlWindowClient() override;
+
+    std::string StartRenderer() override;
+    PointerSource& Pointer() override { return *_window; }
+    void SetStandIn(PointerSource* standIn) override { _window->SetStandIn(standIn); }
+    ListenerEvent<bool>& OnFocusChanged() override { return _window->OnFocusChanged; }
+    void Render(const Scene& scene) override;
+    const RenderStats& LastFrame() const override { return _renderer->LastFrame(); }
+    void Present() override { _window->Present(); }
+    double LastWait() const override { return _window->LastWait(); }
+    std::string SaveScreenshot(const Scene& scene, const std::filesystem::path& file) override;
+    Result<AudioDevice*> OpenAudio() override;
+    HapticsDevice& Haptics() override { return _haptics; }
+
+private:
+    explicit SdlWindowClient(std::unique_ptr<::Window> window) : _window(std::move(window)) {}
+
+    // Destroyed in the reverse order: the sound and the renderer go before the window and its GL context.
+    std::unique_ptr<::Window> _window;
+    std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<SdlMixerAudio> _audio;
+    ControllerHaptics _haptics;
+    std::thread::id _windowThread = std::this_thread::get_id();
+};
+
+// The module's entry point, looked up by name: fills result as SdlWindowClient::Open does. A C name, so that the
+// executable finds it without knowing C++'s mangling.
+extern "C" void PinrollOpenWindowClient(const WindowClient::Settings* settings, WindowClient::OpenResult* result);
