@@ -11,9 +11,10 @@
 
 namespace
 {
-// A trigger's Bullet object. It keeps the list of bodies whose bounds overlap its own, so that a step looks at those
-// alone, and the narrowphase never pairs it with anything: its overlaps come from exact pair tests after each step.
-class TriggerObject final : public btGhostObject
+// A trigger's Bullet object. It keeps the pairs of the bodies whose bounds overlap its own, each with the collision
+// algorithm its exact tests reuse, so that a step looks at those alone; the world's narrowphase never pairs it with
+// anything: its overlaps are tested where the bodies end each step.
+class TriggerObject final : public btPairCachingGhostObject
 {
 public:
     TriggerObject() { m_checkCollideWith = 1; }

@@ -50,6 +50,40 @@ private:
     float _within;
 };
 
+// Records, like OverlapCollector, the shapes that overlap the probe object of a trigger's pair as its kept algorithm
+// finds them. The points go nowhere else: the algorithm's manifold stays empty, so that no earlier point lingers.
+template <typename Hit>
+class OverlapResult final : public btManifoldResult
+{
+public:
+    OverlapResult(const btCollisionObjectWrapper& probe, const btCollisionObjectWrapper& other, std::vector<Hit>& hits)
+        : btManifoldResult(&probe, &other), _probe(*probe.getCollisionObject()), _hits(hits)
+    {
+    }
+
+    void addContactPoint(const btVector3& /*normalOnBInWorld*/, const btVector3& /*pointInWorld*/,
+                         btScalar depth) override
+    {
+        if (depth >= 0.0f)
+        {
+            return;
+        }
+        // A compound body's algorithm sets the wrapper and index of the child under test.
+        if (m_body0Wrap->getCollisionObject() == &_probe)
+        {
+            _hits.push_back({m_body1Wrap->getCollisionObject(), m_index1});
+        }
+        else
+        {
+            _hits.push_back({m_body0Wrap->getCollisionObject(), m_index0});
+        }
+    }
+
+private:
+    const btCollisionObject& _probe;
+    std::vector<Hit>& _hits;
+};
+
 // Gathers every object a convex sweep touches, with how far along the sweep it first does. (A template for the same
 // reason as OverlapCollector.)
 template <typename Hit>
@@ -101,6 +135,7 @@ btDefaultCollisionConfiguration& SharedConfiguration()
 PhysicsWorld::PhysicsWorld()
     : _ghostPairs(std::make_unique<btGhostPairCallback>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(&SharedConfiguration())),
+      _triggerDispatcher(std::make_unique<btCollisionDispatcher>(&SharedConfiguration())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _bullet(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
@@ -486,10 +521,11 @@ void PhysicsWorld::CollectContacts()
     }
     for (Collider* trigger : _triggers)
     {
-        const auto& ghost = static_cast<const btGhostObject&>(*trigger->_object);
-        for (int i = 0, count = ghost.getNumOverlappingObjects(); i < count; ++i)
+        auto& ghost = static_cast<btPairCachingGhostObject&>(*trigger->_object);
+        btBroadphasePairArray& pairs = ghost.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0, count = pairs.size(); i < count; ++i)
         {
-            AddTriggerPairs(*trigger, ghost, *ghost.getOverlappingObject(i));
+            AddTriggerPairs(*trigger, ghost, pairs[i]);
         }
     }
     const auto byKey = [](const TouchingPair& a, const TouchingPair& b)
@@ -614,9 +650,11 @@ void PhysicsWorld::AddSolidPairs(const btPersistentManifold& manifold)
     }
 }
 
-void PhysicsWorld::AddTriggerPairs(Collider& trigger, const btCollisionObject& triggerObject,
-                                   const btCollisionObject& other)
+void PhysicsWorld::AddTriggerPairs(Collider& trigger, const btCollisionObject& triggerObject, btBroadphasePair& pair)
 {
+    const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const btCollisionObject& other =
+        object0 == &triggerObject ? *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject) : *object0;
     if (other.getUserIndex() != BodyObject)
     {
         return;
@@ -626,7 +664,8 @@ void PhysicsWorld::AddTriggerPairs(Collider& trigger, const btCollisionObject& t
     {
         return;
     }
-    if (SleptThroughStep(&other) && !other.isActive() && SleptThroughStep(&triggerObject))
+    const bool bodyStayed = other.isKinematicObject() ? StayedPut(body) : SleptThroughStep(&other) && !other.isActive();
+    if (bodyStayed && SleptThroughStep(&triggerObject))
     {
         // Neither side has moved since the last test: the overlaps are the ones found then.
         for (Collider* part : body._solids)
@@ -638,10 +677,31 @@ void PhysicsWorld::AddTriggerPairs(Collider& trigger, const btCollisionObject& t
         }
         return;
     }
+    const BoundsVerdict verdict = CompareBounds(triggerObject, other);
+    if (verdict == BoundsVerdict::Apart)
+    {
+        return;
+    }
+    // A compound body's parts are left to the exact test, which tells which of them overlap.
+    if (verdict == BoundsVerdict::Overlapping && body._solids.size() == 1 && !other.getCollisionShape()->isCompound())
+    {
+        AddPair(trigger, *body._solids.front(), nullptr, true);
+        return;
+    }
+    // The same test as a contact pair test of the two (the trigger first), with the algorithm kept in the pair.
+    const btCollisionObjectWrapper triggerWrap(nullptr, triggerObject.getCollisionShape(), &triggerObject,
+                                               triggerObject.getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper otherWrap(nullptr, other.getCollisionShape(), &other, other.getWorldTransform(), -1,
+                                             -1);
+    if (!pair.m_algorithm)
+    {
+        pair.m_algorithm =
+            _triggerDispatcher->findAlgorithm(&triggerWrap, &otherWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    }
+    ++_work.TriggerPairsTested;
     _hits.clear();
-    OverlapCollector<ShapeHit> collector(triggerObject, _hits);
-    _bullet->contactPairTest(const_cast<btCollisionObject*>(&triggerObject), const_cast<btCollisionObject*>(&other),
-                             collector);
+    OverlapResult<ShapeHit> result(triggerWrap, otherWrap, _hits);
+    pair.m_algorithm->processCollision(&triggerWrap, &otherWrap, _bullet->getDispatchInfo(), &result);
     for (const ShapeHit& hit : _hits)
     {
         if (Collider* part = ColliderOf(*hit.Object, hit.Index))
@@ -649,6 +709,60 @@ void PhysicsWorld::AddTriggerPairs(Collider& trigger, const btCollisionObject& t
             AddPair(trigger, *part, nullptr, true);
         }
     }
+}
+
+bool PhysicsWorld::StayedPut(const RigidBody& body) const
+{
+    return body._placedForStep != _stepIndex;
+}
+
+PhysicsWorld::BoundsVerdict PhysicsWorld::CompareBounds(const btCollisionObject& trigger,
+                                                        const btCollisionObject& other)
+{
+    // Bounds closer than this to deciding leave it to the exact test, which rounds differently.
+    constexpr float clearance = 1e-3f;
+    if (trigger.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+    {
+        return BoundsVerdict::Unsure;
+    }
+    const auto& box = static_cast<const btBoxShape&>(*trigger.getCollisionShape());
+    const btTransform& pose = trigger.getWorldTransform();
+    // The exact test sees the box with rounded edges: its inner box grown by its margin.
+    const btVector3 inner = box.getHalfExtentsWithoutMargin();
+    const btCollisionShape& shape = *other.getCollisionShape();
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    {
+        // It measures a sphere from its centre: overlap within the radius and the box's margin of the inner box.
+        const btVector3 offset = pose.invXform(other.getWorldTransform().getOrigin()).absolute() - inner;
+        const btVector3 outside(std::max(offset.x(), 0.0f), std::max(offset.y(), 0.0f), std::max(offset.z(), 0.0f));
+        const float reach = static_cast<const btSphereShape&>(shape).getRadius() + box.getMargin();
+        const float distance = outside.length();
+        if (distance > reach + clearance)
+        {
+            return BoundsVerdict::Apart;
+        }
+        return distance < reach - clearance ? BoundsVerdict::Overlapping : BoundsVerdict::Unsure;
+    }
+    btVector3 min;
+    btVector3 max;
+    shape.getAabb(other.getWorldTransform(), min, max);
+    // The body's bounds in the box's frame, as a centre and the half extents of a box around them there.
+    const btVector3 centre = pose.invXform((min + max) * 0.5f);
+    const btVector3 half = (max - min) * 0.5f;
+    const btMatrix3x3 turn = pose.getBasis().absolute();
+    const btVector3 reach(turn.tdotx(half), turn.tdoty(half), turn.tdotz(half));
+    const btVector3 outer = box.getHalfExtentsWithMargin();
+    bool inside = true;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float offset = std::abs(centre[axis]);
+        if (offset - reach[axis] > outer[axis] + clearance)
+        {
+            return BoundsVerdict::Apart;
+        }
+        inside = inside && offset + reach[axis] < inner[axis] - clearance;
+    }
+    return inside ? BoundsVerdict::Overlapping : BoundsVerdict::Unsure;
 }
 
 void PhysicsWorld::AddPair(Collider& first, Collider& second, const btPersistentManifold* manifold, bool isTrigger)
@@ -698,9 +812,28 @@ void PhysicsWorld::SweepMovers()
 void PhysicsWorld::SweepPart(RigidBody& mover, Collider& part, const btTransform& from, const btTransform& to)
 {
     const auto& shape = static_cast<const btConvexShape&>(*part._shape);
+    // The sweep stays within the bounds of the shape at both ends: only triggers whose broadphase bounds reach those
+    // are swept against, as the broadphase would pick them, without walking its tree.
+    btVector3 min;
+    btVector3 max;
+    btVector3 toMin;
+    btVector3 toMax;
+    shape.getAabb(from, min, max);
+    shape.getAabb(to, toMin, toMax);
+    min.setMin(toMin);
+    max.setMax(toMax);
     _sweepHits.clear();
     SweepCollector<SweepHit> collector(KinematicGroup, TriggerGroup, _sweepHits);
-    _bullet->convexSweepTest(&shape, from, to, collector);
+    for (Collider* trigger : _triggers)
+    {
+        btCollisionObject& object = *trigger->_object;
+        btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(min, max, proxy.m_aabbMin, proxy.m_aabbMax) && collector.needsCollision(&proxy))
+        {
+            btCollisionWorld::objectQuerySingle(&shape, from, to, &object, object.getCollisionShape(),
+                                                object.getWorldTransform(), collector, 0.0f);
+        }
+    }
     for (const SweepHit& hit : _sweepHits)
     {
         Collider* trigger = TriggerOf(*hit.Object);

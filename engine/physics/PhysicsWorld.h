@@ -11,6 +11,7 @@
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;
+struct btBroadphasePair;
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btGhostPairCallback;
@@ -73,12 +74,13 @@ public:
     void OverlapSphere(const Vector3& centre, float radius, std::vector<Collider*>& out);
 
     // What the latest step had to look at again rather than carry over: the bodies and colliders whose pose was read
-    // from a changed Transform, and the contact manifolds it read. Bodies that sleep and colliders that stay put cost
-    // neither.
+    // from a changed Transform, the contact manifolds it read, and the trigger pairs whose bounds left their overlap
+    // open so that their shapes were tested. Bodies that sleep and colliders that stay put cost none of these.
     struct StepWork
     {
         int PosesRead = 0;
         int ManifoldsRead = 0;
+        int TriggerPairsTested = 0;
     };
     const StepWork& LastStepWork() const { return _work; }
 
@@ -135,6 +137,15 @@ private:
         int Index;
     };
 
+    // What the bounds of a trigger's box and of a body (or, for a sphere, its centre and radius) tell of their overlap
+    // before an exact test; nothing, for a trigger of another shape.
+    enum class BoundsVerdict : std::uint8_t
+    {
+        Apart,
+        Overlapping,
+        Unsure
+    };
+
     // A trigger that a sweep touched, Fraction of the way along it.
     struct SweepHit
     {
@@ -181,7 +192,10 @@ private:
     // counts as awake.
     bool SleptThroughStep(const btCollisionObject* object) const;
     void AddSolidPairs(const btPersistentManifold& manifold);
-    void AddTriggerPairs(Collider& trigger, const btCollisionObject& triggerObject, const btCollisionObject& other);
+    void AddTriggerPairs(Collider& trigger, const btCollisionObject& triggerObject, btBroadphasePair& pair);
+    // Whether a kinematic body stands where it stood after the latest step.
+    bool StayedPut(const RigidBody& body) const;
+    static BoundsVerdict CompareBounds(const btCollisionObject& trigger, const btCollisionObject& other);
     void AddPair(Collider& first, Collider& second, const btPersistentManifold* manifold, bool isTrigger);
     // Finds the triggers that the kinematic bodies moved in this step passed through without touching them at either
     // end of the step.
@@ -217,6 +231,9 @@ private:
 
     std::unique_ptr<btGhostPairCallback> _ghostPairs;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    // Makes the collision algorithms that triggers keep with their pairs, and their manifolds, away from the world's
+    // dispatcher: the solver's order of contacts depends on its list of manifolds. Outlives the trigger objects.
+    std::unique_ptr<btCollisionDispatcher> _triggerDispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _bullet;

@@ -361,6 +361,7 @@ void RigidBody::Build()
     }
     _builtKinematic = _isKinematic;
     _body->setUserIndex2(PhysicsWorld::StepMark(world._stepIndex));
+    _placedForStep = world._stepIndex;
     _builtScale = transform.LossyScale();
     _syncedMatrix = matrix;
     _syncedStamp = transform.WorldChangeStamp();
@@ -416,6 +417,7 @@ void RigidBody::SyncFromTransform()
     Activate();
     _world->Bullet().updateSingleAabb(_body.get());
     _syncedMatrix = matrix;
+    _placedForStep = _world->_stepIndex;
 }
 
 void RigidBody::PrepareStep()
@@ -439,6 +441,7 @@ void RigidBody::PrepareStep()
         return;
     }
     _sweepFrom = PhysicsWorld::ToGlm(pose.getOrigin());
+    _placedForStep = _world->_stepIndex;
     _world->_movers.push_back(this);
     pose.setOrigin(target);
     _body->setWorldTransform(pose);

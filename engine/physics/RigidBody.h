@@ -110,6 +110,9 @@ private:
     bool _builtKinematic = false;
     // Where the body's Bullet pose was before the step's kinematic move.
     Vector3 _sweepFrom{0.0f};
+    // The latest step for which the body was placed other than by the simulation: built, moved to its Transform or
+    // by MovePosition. A kinematic body with an older one stands where it stood after that step.
+    std::uint64_t _placedForStep = 0;
     // Every collider that belongs to this body, triggers too, in creation order; the solid ones form the shape.
     std::vector<Collider*> _attached;
     std::vector<Collider*> _solids;

@@ -233,4 +233,138 @@ TEST(Triggers, TriggersMetWithinOneStepReportInTheOrderTheBallMeetsThem)
     EXPECT_EQ(RecorderOf(nearer).Entries.size(), 2u);
     EXPECT_EQ(RecorderOf(reached).Count(Kind::TriggerExit), 0);
 }
+TEST(Triggers, SleepingBodyInsideATriggerEntersOnceAndLeavesWhenItMovesOut)
+{
+    PhysicsTestScene scene;
+    scene.Floor();
+    GameObject& trigger = scene.TriggerBox(Vector3(0.0f, 0.5f, 0.0f), Vector3(1.0f));
+    GameObject& pin = scene.Pin(Vector3(0.0f));
+    RigidBody& body = *pin.GetComponent<RigidBody>();
+    scene.Simulate(0.1);
+    ASSERT_TRUE(body.IsSleeping()) << "built standing on the floor";
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter, &ColliderOf(pin)), 1);
+    EXPECT_EQ(RecorderOf(pin).Count(Kind::TriggerEnter, &ColliderOf(trigger)), 1);
+
+    scene.Simulate(3.0);
+    EXPECT_EQ(RecorderOf(trigger).Entries.size(), 1u) << "asleep inside: no more callbacks";
+    EXPECT_EQ(scene.World().LastStepWork().TriggerPairsTested, 0);
+
+    body.SetVelocity(Vector3(6.0f, 0.0f, 0.0f));
+    scene.Simulate(1.0);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerExit, &ColliderOf(pin)), 1);
+    EXPECT_EQ(RecorderOf(pin).Count(Kind::TriggerExit, &ColliderOf(trigger)), 1);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter), 1);
+}
+
+TEST(Triggers, BodySwitchedOffInsideATriggerLeavesItAndEntersAgainWhenSwitchedOn)
+{
+    // Without its body the ball's collider is a static one, which triggers do not report.
+    PhysicsTestScene scene;
+    GameObject& trigger = scene.TriggerBox(Vector3(0.0f), Vector3(2.0f));
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f), BallRadius, Vector3(0.0f));
+    ball.GetComponent<KinematicMover>()->SetEnabled(false);
+    RigidBody& body = *ball.GetComponent<RigidBody>();
+    scene.Simulate(0.1);
+    ASSERT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter), 1);
+
+    body.SetEnabled(false);
+    scene.Simulate(0.1);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerExit), 1);
+    EXPECT_EQ(RecorderOf(ball).Count(Kind::TriggerExit), 1);
+
+    body.SetEnabled(true);
+    scene.Simulate(0.1);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter), 2);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerExit), 1);
+    EXPECT_EQ(RecorderOf(trigger).Entries.size(), 3u);
+}
+
+TEST(Triggers, OverlappingTriggersIgnoreEachOtherAndEachReportsABodyInBoth)
+{
+    PhysicsTestScene scene;
+    GameObject& wide = scene.TriggerBox(Vector3(0.0f), Vector3(4.0f, 1.0f, 4.0f));
+    GameObject& narrow = scene.TriggerBox(Vector3(0.0f), Vector3(1.0f, 1.0f, 1.0f));
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f, 0.0f, -3.0031f), BallRadius, Vector3(0.0f, 0.0f, 2.0f));
+    scene.Simulate(3.0);
+
+    for (GameObject* trigger : {&wide, &narrow})
+    {
+        const ContactRecorder& recorder = RecorderOf(*trigger);
+        ASSERT_EQ(recorder.Entries.size(), 2u);
+        EXPECT_EQ(recorder.Count(Kind::TriggerEnter, &ColliderOf(ball)), 1);
+        EXPECT_EQ(recorder.Count(Kind::TriggerExit, &ColliderOf(ball)), 1);
+    }
+    EXPECT_EQ(RecorderOf(ball).Entries.size(), 4u);
+    EXPECT_LT(RecorderOf(wide).Entries[0].Frame, RecorderOf(narrow).Entries[0].Frame);
+    EXPECT_GT(RecorderOf(wide).Entries[1].Frame, RecorderOf(narrow).Entries[1].Frame);
+}
+
+TEST(Triggers, ShapesAreTestedOnlyWhereTheBoundsLeaveTheOverlapOpen)
+{
+    // A sphere is measured from its centre, other shapes by their bounds; the box stands turned about y, so that its
+    // bounds in the world are wider than the box.
+    for (const bool sphere : {true, false})
+    {
+        SCOPED_TRACE(sphere ? "sphere" : "cylinder");
+        PhysicsTestScene scene;
+        const Vector3 size(3.0f, 1.0f, 3.0f);
+        GameObject& trigger = scene.TriggerBox(Vector3(0.0f), size);
+        trigger.GetTransform().SetRotation(glm::angleAxis(glm::radians(30.0f), Vector3(0.0f, 1.0f, 0.0f)));
+        const Vector3 start(0.0f, 0.0f, -3.0031f);
+        const Vector3 velocity(0.0f, 0.0f, 2.0f);
+        GameObject& ball = sphere ? scene.KinematicBall(start, BallRadius, velocity) : scene.Object("Puck", start);
+        if (!sphere)
+        {
+            ball.AddComponent<CylinderCollider>(BallRadius, 2.0f * BallRadius);
+            ball.AddComponent<RigidBody>().SetIsKinematic(true);
+            ball.AddComponent<KinematicMover>(velocity);
+            ball.AddComponent<ContactRecorder>();
+        }
+        const PhysicsWorld::StepWork& work = scene.World().LastStepWork();
+        RecorderOf(ball).Reaction = [&](ContactRecorder&, Kind, Collider&)
+        {
+            // Bounds cannot tell where a cylinder starts or stops overlapping; a sphere's centre can, but on a hair.
+            EXPECT_EQ(work.TriggerPairsTested, sphere ? 0 : 1);
+        };
+        int tested = 0;
+        for (int step = 0; step < 150; ++step)
+        {
+            scene.Simulate(0.02);
+            tested += work.TriggerPairsTested;
+            // Well inside the box (the cylinder's bounds reach 0.41 along the box's axes there), no shape is tested.
+            const float z = ball.GetTransform().Position().z;
+            if (std::abs(z) < 1.1f)
+            {
+                EXPECT_EQ(work.TriggerPairsTested, 0) << "at z " << z;
+            }
+        }
+        EXPECT_EQ(tested > 0, !sphere);
+        const ContactRecorder& atBall = RecorderOf(ball);
+        ASSERT_EQ(atBall.Entries.size(), 2u);
+        if (sphere)
+        {
+            // Enter in the first step that ends with the sphere overlapping the box, exit in the first that ends clear.
+            const Quaternion turn = glm::inverse(trigger.GetTransform().Rotation());
+            const auto overlaps = [&](const Vector3& centre)
+            {
+                const Vector3 outside = glm::max(glm::abs(turn * centre) - 0.5f * size, Vector3(0.0f));
+                return glm::length(outside) < BallRadius;
+            };
+            const Vector3 step(0.0f, 0.0f, 0.04f);
+            EXPECT_TRUE(overlaps(atBall.Entries[0].Position));
+            EXPECT_FALSE(overlaps(atBall.Entries[0].Position - step));
+            EXPECT_FALSE(overlaps(atBall.Entries[1].Position));
+            EXPECT_TRUE(overlaps(atBall.Entries[1].Position - step));
+        }
+
+        // Moved back in through its Transform, it enters again; standing still there, it costs no test at all.
+        ball.GetComponent<KinematicMover>()->Velocity = Vector3(0.0f);
+        ball.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 1.4f));
+        scene.Simulate(0.02);
+        scene.Simulate(0.1);
+        EXPECT_EQ(work.TriggerPairsTested, 0);
+        EXPECT_EQ(atBall.Count(Kind::TriggerEnter), 2);
+        EXPECT_EQ(atBall.Count(Kind::TriggerExit), 1);
+    }
+}
 } // namespace
