@@ -822,30 +822,28 @@ void PhysicsWorld::SweepPart(RigidBody& mover, Collider& part, const btTransform
     shape.getAabb(to, toMin, toMax);
     min.setMin(toMin);
     max.setMax(toMax);
-    _sweepHits.clear();
     SweepCollector<SweepHit> collector(KinematicGroup, TriggerGroup, _sweepHits);
     for (Collider* trigger : _triggers)
     {
         btCollisionObject& object = *trigger->_object;
         btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
-        if (TestAabbAgainstAabb2(min, max, proxy.m_aabbMin, proxy.m_aabbMax) && collector.needsCollision(&proxy))
-        {
-            btCollisionWorld::objectQuerySingle(&shape, from, to, &object, object.getCollisionShape(),
-                                                object.getWorldTransform(), collector, 0.0f);
-        }
-    }
-    for (const SweepHit& hit : _sweepHits)
-    {
-        Collider* trigger = TriggerOf(*hit.Object);
-        if (!trigger || trigger->_body == &mover)
+        if (trigger->_body == &mover || !TestAabbAgainstAabb2(min, max, proxy.m_aabbMin, proxy.m_aabbMax) ||
+            !collector.needsCollision(&proxy))
         {
             continue;
         }
         // Touching at the start or at the end of the step makes an ordinary enter or exit.
         const std::uint64_t key = PairKey(*trigger, part);
-        if (!WasTouching(key) && !Contains(_current, key))
+        if (WasTouching(key) || Contains(_current, key))
         {
-            _crossings.push_back({hit.Fraction, {key, trigger, &part, nullptr, nullptr, nullptr, true}});
+            continue;
+        }
+        _sweepHits.clear();
+        btCollisionWorld::objectQuerySingle(&shape, from, to, &object, object.getCollisionShape(),
+                                            object.getWorldTransform(), collector, 0.0f);
+        if (!_sweepHits.empty())
+        {
+            _crossings.push_back({_sweepHits.front().Fraction, {key, trigger, &part, nullptr, nullptr, nullptr, true}});
         }
     }
 }
