@@ -9,7 +9,11 @@
 // second of the frames (slow motion counts at its own rate) and the component hook entries the frame loop walked per
 // frame. Frames that load a scene are left out. The machine may be busy: read the ratios, not the times.
 //
-//   GameFrameBench [--content DIR] [--levels N] [--skill S] [--seed K] [--rounds R]
+//   GameFrameBench [--content DIR] [--levels N] [--skill S] [--seed K] [--rounds R] [--level L [--stretch M]]
+//
+// With --level, every attempt plays shipped level L (from 1), its middle chunks laid M times over (default 1): the
+// cost of a longer road is the whole run of --level L --stretch 5 against that of --level L.
+#include "engine/core/DevelopmentBuild.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,8 +27,10 @@
 #include "engine/ui/UiPointerSource.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/CacheManager.h"
+#include "game/core/DebugSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/Services.h"
+#include "game/level/LevelSequence.h"
 #include "game/scene/GameComponents.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/GameScene.h"
@@ -288,6 +294,8 @@ struct Options
     float Skill = 1.0f;
     std::uint64_t Seed = 1;
     int Rounds = 3;
+    int Level = 0;
+    int Stretch = 1;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -314,6 +322,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (std::strcmp(argv[i], "--rounds") == 0)
         {
             options.Rounds = std::atoi(value);
+        }
+        else if (std::strcmp(argv[i], "--level") == 0)
+        {
+            options.Level = std::atoi(value);
+        }
+        else if (std::strcmp(argv[i], "--stretch") == 0)
+        {
+            options.Stretch = std::atoi(value);
         }
         else
         {
@@ -420,7 +436,10 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: %s [--content DIR] [--levels N] [--skill S] [--seed K] [--rounds R]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--content DIR] [--levels N] [--skill S] [--seed K] [--rounds R] [--level L "
+                     "[--stretch M]]\n",
+                     argv[0]);
         return 2;
     }
     Log::SetQuiet(true);
@@ -432,6 +451,27 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "%s\n", content.Error().c_str());
         return 1;
+    }
+    // The one level every attempt builds, through the road builder's debug level.
+    LevelSequence played;
+    if (options.Level != 0)
+    {
+        const std::vector<const LevelSequence*>& levels = content.Value()->LevelSequences();
+        if (options.Level < 1 || options.Level > static_cast<int>(levels.size()) || options.Stretch < 1)
+        {
+            std::fprintf(stderr, "--level takes 1 to %zu and --stretch a positive number\n", levels.size());
+            return 2;
+        }
+        const LevelSequence& shipped = *levels[static_cast<std::size_t>(options.Level - 1)];
+        played = shipped;
+        played.chunks.clear();
+        for (int i = 0; i < options.Stretch; ++i)
+        {
+            played.chunks.insert(played.chunks.end(), shipped.chunks.begin(), shipped.chunks.end());
+        }
+        content.Value()->DebugSettings().UseDebugLevel = true;
+        content.Value()->DebugSettings().DebugLevel = &played;
+        DevelopmentBuild::Override(true);
     }
     std::array<Totals, PhaseCount> totals{};
     for (int round = 0; round < options.Rounds; ++round)

@@ -2,9 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
-// A copy is a new component: fresh token and state, attached to nothing yet.
-Component::Component(const Component& other) : LiveObject(other) {}
+// A copy is a new component: fresh token and state, attached to nothing yet; only whether it is enabled carries over.
+Component::Component(const Component& other) : LiveObject(other), _enabled(other._enabled) {}
 
 Component::~Component() = default;
 
@@ -15,7 +16,17 @@ Transform& Component::GetTransform() const
 
 bool Component::IsActiveAndEnabled() const
 {
-    return _awoken && !_markedForDestroy && _gameObject->ActiveInHierarchy();
+    return _awoken && _enabled && !_markedForDestroy && _gameObject->ActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled)
+{
+    if (_enabled == enabled)
+    {
+        return;
+    }
+    _enabled = enabled;
+    _gameObject->GetScene().RefreshEnabled(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine)

@@ -16,7 +16,8 @@ class CloneMap;
 // Base of everything attached to a GameObject. The engine calls the hooks in the order the frame defines: Awake when
 // the component is created on an object active in the hierarchy (or when that object first becomes active), Start
 // before its first Update, then Update / FixedUpdate / LateUpdate while the object is active, OnEnable / OnDisable when
-// the object becomes active or inactive in the hierarchy, and OnDestroy once, at the end of the frame it is destroyed.
+// the object becomes active or inactive in the hierarchy (or the component is enabled or disabled), and OnDestroy once,
+// at the end of the frame it is destroyed.
 //
 // Concrete components derive from ComponentOf<T> (ComponentOf.h, also reached through GameObject.h), which supplies the
 // copy used when a template is instantiated.
@@ -29,8 +30,13 @@ public:
 
     GameObject& GetGameObject() const { return *_gameObject; }
     Transform& GetTransform() const;
-    // Active in the hierarchy, awake and not marked for destruction: the component receives its hooks.
+    // Active in the hierarchy, enabled, awake and not marked for destruction: the component receives its hooks.
     bool IsActiveAndEnabled() const;
+
+    // A disabled component on an active object still wakes (Awake) but gets no other hook and its routines wait;
+    // disabling calls OnDisable and enabling OnEnable (Start too, when it has not started). The object is untouched.
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -73,6 +79,7 @@ private:
     GameObject* _gameObject = nullptr;
     // Place in the running scene's creation order.
     std::uint64_t _creationIndex = 0;
+    bool _enabled = true;
     bool _awoken = false;
     bool _enabledNotified = false;
     bool _started = false;

@@ -214,19 +214,25 @@ void Engine::Frame(double realDeltaSeconds)
     EndFrame();
 }
 
-void Engine::RunHooks(const std::vector<Component*>& components, void (Component::*hook)())
+void Engine::RunHooks(std::vector<Component*>& components, void (Component::*hook)())
 {
-    // Components added meanwhile have not started: the walk ends where the list ended when it began.
-    const std::size_t count = components.size();
-    _work.HooksVisited += static_cast<int>(count);
-    for (std::size_t i = 0; i < count; ++i)
+    // Hooks may enable, disable and create components: the scene keeps the walk's place as the list changes, and the
+    // walk ends with the components created before it began (the others have not started).
+    Scene::HookWalk& walk = _scene->BeginWalk(components);
+    while (walk.Next < components.size())
     {
-        Component& component = *components[i];
+        Component& component = *components[walk.Next++];
+        if (component._creationIndex > walk.Newest)
+        {
+            break;
+        }
+        ++_work.HooksVisited;
         if (component._started && component.IsActiveAndEnabled())
         {
             (component.*hook)();
         }
     }
+    _scene->EndWalk();
 }
 
 void Engine::StartComponents()

@@ -128,7 +128,7 @@ private:
     void BuildScene();
     RoutineEntry* FindRoutine(std::uint64_t id);
     void OnComponentDestroyed(Component& component);
-    void RunHooks(const std::vector<Component*>& components, void (Component::*hook)());
+    void RunHooks(std::vector<Component*>& components, void (Component::*hook)());
 
     std::unique_ptr<Scene> _scene;
     SceneDefinition _definition;

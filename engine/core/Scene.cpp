@@ -65,19 +65,6 @@ void Scene::OnComponentAdded(Component& component)
         return;
     }
     component._creationIndex = ++_createdComponents;
-    const std::uint8_t hooks = component.DefinedHooks();
-    if (hooks & Component::UpdateHook)
-    {
-        _updaters.push_back(&component);
-    }
-    if (hooks & Component::FixedUpdateHook)
-    {
-        _fixedUpdaters.push_back(&component);
-    }
-    if (hooks & Component::LateUpdateHook)
-    {
-        _lateUpdaters.push_back(&component);
-    }
     if (_deferDepth == 0 && component._gameObject->_activeInHierarchy)
     {
         Wake(component);
@@ -108,8 +95,7 @@ void Scene::SetActiveInHierarchy(GameObject& object, bool parentActive)
                 }
                 else if (!active && component._enabledNotified)
                 {
-                    component._enabledNotified = false;
-                    component.OnDisable();
+                    Disable(component);
                 }
             }
         }
@@ -134,15 +120,114 @@ void Scene::Wake(Component& component)
         component.Awake();
     }
     // Awake may have deactivated or destroyed the object (a duplicate singleton does).
-    if (object._activeInHierarchy && !component._enabledNotified && !component._markedForDestroy)
+    if (object._activeInHierarchy && component._enabled && !component._enabledNotified && !component._markedForDestroy)
     {
         component._enabledNotified = true;
-        if (!component._started && IsLive())
+        if (IsLive())
         {
-            _toStart.push_back(&component);
+            InsertHooks(component);
+            if (!component._started)
+            {
+                _toStart.push_back(&component);
+            }
         }
         component.OnEnable();
     }
+}
+
+void Scene::RefreshEnabled(Component& component)
+{
+    if (!IsLive())
+    {
+        return;
+    }
+    if (!component._enabled && component._enabledNotified)
+    {
+        Disable(component);
+    }
+    else if (component._enabled && _deferDepth == 0 && component._gameObject->_activeInHierarchy)
+    {
+        Wake(component);
+    }
+}
+
+void Scene::Disable(Component& component)
+{
+    component._enabledNotified = false;
+    EraseHooks(component);
+    component.OnDisable();
+}
+
+void Scene::InsertHooks(Component& component)
+{
+    const std::uint8_t hooks = component.DefinedHooks();
+    if (hooks & Component::UpdateHook)
+    {
+        Insert(_updaters, component);
+    }
+    if (hooks & Component::FixedUpdateHook)
+    {
+        Insert(_fixedUpdaters, component);
+    }
+    if (hooks & Component::LateUpdateHook)
+    {
+        Insert(_lateUpdaters, component);
+    }
+}
+
+void Scene::EraseHooks(Component& component)
+{
+    const std::uint8_t hooks = component.DefinedHooks();
+    if (hooks & Component::UpdateHook)
+    {
+        Erase(_updaters, component);
+    }
+    if (hooks & Component::FixedUpdateHook)
+    {
+        Erase(_fixedUpdaters, component);
+    }
+    if (hooks & Component::LateUpdateHook)
+    {
+        Erase(_lateUpdaters, component);
+    }
+}
+
+bool Scene::CreatedBefore(const Component* a, const Component* b)
+{
+    return a->_creationIndex < b->_creationIndex;
+}
+
+void Scene::Insert(std::vector<Component*>& list, Component& component)
+{
+    // A new component goes last; one enabled again goes back to its place in creation order.
+    const auto at = std::upper_bound(list.begin(), list.end(), &component, CreatedBefore);
+    const auto index = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, &component);
+    if (_walk.List == &list && index < _walk.Next)
+    {
+        ++_walk.Next;
+    }
+}
+
+void Scene::Erase(std::vector<Component*>& list, Component& component)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), &component, CreatedBefore);
+    if (at == list.end() || *at != &component)
+    {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(at - list.begin());
+    list.erase(at);
+    if (_walk.List == &list && index < _walk.Next)
+    {
+        --_walk.Next;
+    }
+}
+
+Scene::HookWalk& Scene::BeginWalk(std::vector<Component*>& list)
+{
+    _walk = {&list, 0, _createdComponents};
+    return _walk;
 }
 
 void Scene::WakeTree(GameObject& root)
@@ -241,8 +326,7 @@ void Scene::MarkForDestroy(Component& component)
     _markedComponents.push_back(&component);
     if (component._enabledNotified)
     {
-        component._enabledNotified = false;
-        component.OnDisable();
+        Disable(component);
     }
 }
 
@@ -293,10 +377,8 @@ bool Scene::DestroyMarked()
     {
         return component->_destroyed || component->_gameObject->_destroyed;
     };
-    for (std::vector<Component*>* list : {&_updaters, &_fixedUpdaters, &_lateUpdaters, &_toStart})
-    {
-        std::erase_if(*list, gone);
-    }
+    // The hook lists let go of every component as it was disabled.
+    std::erase_if(_toStart, gone);
     for (Component* component : components)
     {
         if (!component->_gameObject->_destroyed)
@@ -331,8 +413,7 @@ void Scene::DestroyTree(GameObject& object)
         component->_destroyed = true;
         if (component->_enabledNotified)
         {
-            component->_enabledNotified = false;
-            component->OnDisable();
+            Disable(*component);
         }
         if (component->_awoken)
         {

@@ -61,9 +61,19 @@ public:
     GameObject& Clone(const GameObject& source, Transform* parent);
 
 private:
+    friend class Component;
     friend class GameObject;
     friend class Transform;
     friend class Engine;
+
+    // Where the frame loop's walk through one hook list stands: the next entry, and the newest component it visits
+    // (those created during the walk wait for the next). Entries put on or taken off the list meanwhile keep the place.
+    struct HookWalk
+    {
+        std::vector<Component*>* List = nullptr;
+        std::size_t Next = 0;
+        std::uint64_t Newest = 0;
+    };
 
     void OnParentChanged(GameObject& object);
     int RootIndex(const GameObject& object) const;
@@ -71,6 +81,16 @@ private:
     void RefreshActive(GameObject& object);
     void SetActiveInHierarchy(GameObject& object, bool parentActive);
     void Wake(Component& component);
+    void RefreshEnabled(Component& component);
+    // The component stops receiving hooks: off the hook lists, then OnDisable.
+    void Disable(Component& component);
+    void InsertHooks(Component& component);
+    void EraseHooks(Component& component);
+    static bool CreatedBefore(const Component* a, const Component* b);
+    void Insert(std::vector<Component*>& list, Component& component);
+    void Erase(std::vector<Component*>& list, Component& component);
+    HookWalk& BeginWalk(std::vector<Component*>& list);
+    void EndWalk() { _walk = {}; }
     void WakeTree(GameObject& root);
     void BeginDefer() { ++_deferDepth; }
     void EndDefer(GameObject* root);
@@ -88,10 +108,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
     std::uint64_t _createdComponents = 0;
-    // The components of each per-frame hook, in creation order: the kinds that define it, active or not.
+    // The components of each per-frame hook, in creation order: those of the kinds that define it that are active and
+    // enabled, so that a walk costs nothing for the others.
     std::vector<Component*> _updaters;
     std::vector<Component*> _fixedUpdaters;
     std::vector<Component*> _lateUpdaters;
+    HookWalk _walk;
     // Components enabled since the frame's Start pass that have not started yet.
     std::vector<Component*> _toStart;
     std::vector<GameObject*> _markedObjects;

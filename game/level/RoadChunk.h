@@ -2,11 +2,16 @@
 
 #include "engine/core/FieldSet.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/WeakRef.h"
 
+#include <vector>
+
+class RigidBody;
 class Template;
 
 // The component at the root of every chunk template: a piece of road whose origin lies at the middle of its length
-// along z. Its length comes from its start and end markers, or else from its floor.
+// along z. Its length comes from its start and end markers, or else from its floor. A placed chunk can be taken out of
+// play while the ball is far from it.
 class RoadChunk : public ComponentOf<RoadChunk>
 {
 public:
@@ -16,8 +21,21 @@ public:
     // Whether Length has something to measure: both markers, or an active Floor with at least one renderer.
     bool HasMeasurableLength() const;
 
+    // A chunk out of play keeps its place and its look (it is still drawn and found), but its bodies and colliders
+    // are out of the physics world and its components with per-frame hooks are disabled, so that it costs nothing a
+    // frame. Back in play, a body that rests on something starts asleep, as when the chunk was built. For placed
+    // chunks; the parts are those the chunk held when it woke.
+    void SetInPlay(bool inPlay);
+    bool InPlay() const { return _inPlay; }
+    // Whether all of the chunk lies before z: every dynamic body's position has its z below that, and unless
+    // awakeToo, every one is asleep (a body that was destroyed counts as behind and asleep).
+    bool LiesBefore(float z, bool awakeToo) const;
+
     // The RoadChunk at the root of a chunk template, or null.
     static const RoadChunk* Of(const Template& chunk);
+
+    // Notes the parts that SetInPlay switches, so that switching allocates nothing.
+    void Awake() override;
 
     static void Describe(FieldSet<RoadChunk>& fields);
 
@@ -33,4 +51,8 @@ protected:
 private:
     WeakRef<Transform> _startTransform;
     WeakRef<Transform> _endTransform;
+    bool _inPlay = true;
+    // What SetInPlay switches: the bodies, colliders and per-frame components below the chunk, in hierarchy order.
+    std::vector<WeakRef<Component>> _parts;
+    std::vector<WeakRef<RigidBody>> _bodies;
 };

@@ -5,8 +5,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "game/core/DebugSettings.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
+#include "game/gameplay/Ball.h"
 #include "game/level/LevelSequence.h"
 #include "game/level/RoadChunk.h"
 
@@ -62,24 +64,92 @@ void RoadManager::SpawnLevelSequence(const LevelSequence& level)
                    level.initialChunk ? "finishChunk" : "initialChunk");
         return;
     }
-    GameObject::Instantiate(*level.initialChunk, _spawnPos, IdentityRotation, &GetTransform());
+    Place(*level.initialChunk);
     _previousChunk = level.initialChunk;
     for (const Template* chunk : level.chunks)
     {
         PlaceChunk(*chunk);
     }
     PlaceChunk(*level.finishChunk);
+    _endInPlay = _placed.size();
+    const Ball* ball = FindBall();
+    if (!ball)
+    {
+        return;
+    }
+    // The chunks far ahead leave play before they join the physics world: nothing of them is built until the ball
+    // comes near. Start edges grow along the road.
+    const float ballZ = ball->GetTransform().Position().z;
+    while (_endInPlay > 0 && _placed[_endInPlay - 1].StartZ >= ballZ + PlayAhead)
+    {
+        --_endInPlay;
+        if (RoadChunk* chunk = _placed[_endInPlay].Chunk.Get())
+        {
+            chunk->SetInPlay(false);
+        }
+    }
 }
 
 void RoadManager::PlaceChunk(const Template& chunk)
 {
     _spawnPos.z += LengthOf(chunk) * 0.5f + LengthOf(*_previousChunk) * 0.5f;
-    GameObject::Instantiate(chunk, _spawnPos, IdentityRotation, &GetTransform());
+    Place(chunk);
     _previousChunk = &chunk;
+}
+
+void RoadManager::Place(const Template& chunk)
+{
+    GameObject& copy = GameObject::Instantiate(chunk, _spawnPos, IdentityRotation, &GetTransform());
+    const float halfLength = LengthOf(chunk) * 0.5f;
+    _placed.push_back(
+        {WeakRef<RoadChunk>(copy.GetComponent<RoadChunk>()), _spawnPos.z - halfLength, _spawnPos.z + halfLength});
+}
+
+const Ball* RoadManager::FindBall()
+{
+    const ::GameManager* gameManager = Services::Instance() ? Services::Instance()->GameManager() : nullptr;
+    return gameManager ? gameManager->Ball() : nullptr;
+}
+
+void RoadManager::Update()
+{
+    const Ball* ball = FindBall();
+    if (!ball)
+    {
+        return;
+    }
+    const float ballZ = ball->GetTransform().Position().z;
+    // The chunks in play are one run along the road: new ones join at its front, old ones leave at its back, so
+    // that a chunk's floor stays under whatever rolls on from the chunks behind it.
+    while (_endInPlay < _placed.size() && _placed[_endInPlay].StartZ < ballZ + PlayAhead)
+    {
+        if (RoadChunk* chunk = _placed[_endInPlay].Chunk.Get())
+        {
+            chunk->SetInPlay(true);
+        }
+        ++_endInPlay;
+    }
+    const float behind = ballZ - PlayBehind;
+    while (_firstInPlay < _endInPlay && _placed[_firstInPlay].EndZ < behind)
+    {
+        RoadChunk* chunk = _placed[_firstInPlay].Chunk.Get();
+        if (chunk && !chunk->LiesBefore(behind, _placed[_firstInPlay].EndZ < ballZ - PlayFarBehind))
+        {
+            break;
+        }
+        if (chunk)
+        {
+            chunk->SetInPlay(false);
+        }
+        ++_firstInPlay;
+    }
 }
 
 void RoadManager::ClearLevel()
 {
+    _placed.clear();
+    _firstInPlay = 0;
+    _endInPlay = 0;
     // Destruction takes effect at the end of the frame: detaching first is what makes the loop end.
     Transform& root = GetTransform();
     while (root.ChildCount() > 0)

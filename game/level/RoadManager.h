@@ -1,16 +1,22 @@
 #pragma once
 
 #include "engine/core/MathTypes.h"
+#include "engine/core/WeakRef.h"
 #include "kit/core/SceneSingletonComponent.h"
 
 #include <cstdint>
 #include <vector>
 
+class Ball;
 class LevelSequence;
+class RoadChunk;
 class Template;
 
 // The scene's road builder, on the object that becomes the parent of every placed chunk (the road root). It picks
-// the level sequence for the saved level number and lays copies of its chunk templates end to end along +z.
+// the level sequence for the saved level number and lays copies of its chunk templates end to end along +z. Only the
+// chunks near the ball are in play (RoadChunk::SetInPlay): one comes into play while it is still beyond what the camera
+// sees and long before the ball can reach it, and leaves play once all of it lies well behind the ball: at rest there,
+// or, when its pins still roll, far behind.
 class RoadManager : public GorvoGameKit::Core::SceneSingletonComponent<RoadManager>
 {
 public:
@@ -34,11 +40,37 @@ public:
     // The sequence built last; null before the first build.
     const LevelSequence* CurrentLevel() const { return _currentLevel; }
 
+    // Brings the chunks ahead of the ball into play and takes those left behind out of it.
+    void Update() override;
+
+    // A chunk is in play from when its start edge comes this close ahead of the ball: beyond the camera's haze (it
+    // sees about 61 units ahead of the ball), so that what starts or moves again does so out of sight.
+    static constexpr float PlayAhead = 75.0f;
+    // A chunk leaves play when its end edge and all its bodies lie this far behind the ball (behind the camera) and
+    // are at rest, or when they lie PlayFarBehind behind it, whatever still rolls: by then every pin group has
+    // reported, and a pin rolling on out of sight would only cost its simulation.
+    static constexpr float PlayBehind = 15.0f;
+    static constexpr float PlayFarBehind = 40.0f;
+
 private:
+    // A placed chunk and the z of its start and end edges.
+    struct PlacedChunk
+    {
+        WeakRef<RoadChunk> Chunk;
+        float StartZ;
+        float EndZ;
+    };
+
     void PlaceChunk(const Template& chunk);
+    void Place(const Template& chunk);
+    static const Ball* FindBall();
 
     const Template* _previousChunk = nullptr;
     Vector3 _spawnPos{0.0f};
     std::vector<const LevelSequence*> _levelSequences;
     const LevelSequence* _currentLevel = nullptr;
+    // The placed chunks in road order; those from _firstInPlay up to _endInPlay are in play.
+    std::vector<PlacedChunk> _placed;
+    std::size_t _firstInPlay = 0;
+    std::size_t _endInPlay = 0;
 };

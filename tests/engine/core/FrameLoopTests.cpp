@@ -217,9 +217,9 @@ TEST(FrameLoop, OnlyComponentsThatDefineAHookAreWalkedForIt)
     // The first frame starts the five awake components of interest and the idle ones.
     engine.Frame(0.02);
     engine.Frame(0.02);
-    // One fixed step: Both; Update: the two Updaters and Both; LateUpdate: Late. The inactive Updater is listed and
-    // skipped; no idle component is looked at.
-    EXPECT_EQ(engine.LastFrameWork().HooksVisited, 1 + 3 + 1);
+    // One fixed step: Both; Update: the active Updater and Both; LateUpdate: Late. Neither the inactive Updater nor
+    // any idle component is looked at.
+    EXPECT_EQ(engine.LastFrameWork().HooksVisited, 1 + 2 + 1);
     EXPECT_EQ(engine.ActiveScene().FindFirst<Updater>()->Updates, 2);
     EXPECT_EQ(engine.ActiveScene().FindFirst<Both>()->FixedSteps, 2);
 }

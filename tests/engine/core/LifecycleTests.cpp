@@ -86,6 +86,49 @@ TEST(Lifecycle, DeactivatingAParentStopsTheChildsHooksUntilReactivated)
     EXPECT_EQ(record, (Lines{"C.OnEnable", "C.FixedUpdate", "C.Update", "C.LateUpdate"}));
 }
 
+TEST(Lifecycle, ADisabledComponentGetsNoHooksAndResumesInItsPlaceInTheSameWalk)
+{
+    Lines record;
+    Engine engine;
+    std::vector<HookRecorder*> recorders;
+    HookRecorder* late = nullptr;
+    engine.LoadScene(
+        [&](Scene& scene)
+        {
+            for (const char* name : {"A", "B", "C"})
+            {
+                recorders.push_back(&scene.CreateObject(name).AddComponent<HookRecorder>(record));
+            }
+            // Disabled before its first frame: it wakes, but starts only once enabled.
+            late = &scene.CreateObject("Late").AddComponent<HookRecorder>(record);
+            late->SetEnabled(false);
+        });
+    EXPECT_EQ(record, (Lines{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable", "Late.Awake"}));
+    engine.Frame(Frame);
+    recorders[1]->SetEnabled(false);
+    record.clear();
+    engine.Frame(Frame);
+    EXPECT_EQ(record,
+              (Lines{"A.FixedUpdate", "C.FixedUpdate", "A.Update", "C.Update", "A.LateUpdate", "C.LateUpdate"}));
+    EXPECT_EQ(engine.LastFrameWork().HooksVisited, 2 + 2 + 2) << "the disabled component is not walked";
+
+    // From A's Update: B comes back and runs after A in the same walk; C stops before its turn.
+    recorders[0]->OnUpdateAction = [&](HookRecorder&)
+    {
+        recorders[1]->SetEnabled(true);
+        recorders[2]->SetEnabled(false);
+        late->SetEnabled(true);
+    };
+    record.clear();
+    engine.Frame(Frame);
+    EXPECT_EQ(record, (Lines{"A.FixedUpdate", "C.FixedUpdate", "A.Update", "B.OnEnable", "C.OnDisable", "Late.OnEnable",
+                             "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    record.clear();
+    engine.Frame(Frame);
+    EXPECT_EQ(record, (Lines{"Late.Start", "A.FixedUpdate", "B.FixedUpdate", "Late.FixedUpdate", "A.Update", "B.Update",
+                             "Late.Update", "A.LateUpdate", "B.LateUpdate", "Late.LateUpdate"}));
+}
+
 TEST(Lifecycle, DestroyingDuringAwakeSkipsTheRestOfTheObject)
 {
     // A duplicate singleton destroys its own object at creation: its other components never wake.

@@ -1,0 +1,196 @@
+#include "game/level/RoadManager.h"
+
+#include "engine/core/DevelopmentBuild.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiPointerSource.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/core/DebugSettings.h"
+#include "game/gameplay/Ball.h"
+#include "game/level/LevelSequence.h"
+#include "game/level/RoadChunk.h"
+#include "tests/game/core/GameSceneRig.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// The shipped game whose every attempt builds shipped level `level` (from 1) with its middle chunks laid `stretch`
+// times over.
+class LongRoad
+{
+public:
+    LongRoad(int level, int stretch)
+    {
+        Screen::Set(1080, 1920);
+        UiInput::Reset();
+        Log::SetQuiet(true);
+        if (!Rig.Content)
+        {
+            return;
+        }
+        const LevelSequence& shipped = *Rig.Content->LevelSequences().at(static_cast<std::size_t>(level - 1));
+        MiddleChunks = shipped.chunks.size();
+        _level = shipped;
+        _level.chunks.clear();
+        for (int i = 0; i < stretch; ++i)
+        {
+            _level.chunks.insert(_level.chunks.end(), shipped.chunks.begin(), shipped.chunks.end());
+        }
+        Rig.Content->DebugSettings().UseDebugLevel = true;
+        Rig.Content->DebugSettings().DebugLevel = &_level;
+        DevelopmentBuild::Override(true);
+    }
+    ~LongRoad()
+    {
+        DevelopmentBuild::Override(std::nullopt);
+        Log::SetQuiet(false);
+        UiInput::Reset();
+    }
+
+    // The placed chunks in road order.
+    static std::vector<RoadChunk*> Chunks()
+    {
+        std::vector<RoadChunk*> chunks;
+        for (const Transform* child : RoadManager::Instance()->GetTransform().Children())
+        {
+            chunks.push_back(child->GetGameObject().GetComponent<RoadChunk>());
+        }
+        return chunks;
+    }
+
+    const PhysicsWorld& World() { return dynamic_cast<const PhysicsWorld&>(*Rig.Engine.ActiveScene().Physics()); }
+    int BulletObjects() { return World().BulletWorld().getNumCollisionObjects(); }
+
+    GameSceneRig Rig;
+    std::size_t MiddleChunks = 0;
+
+private:
+    LevelSequence _level;
+};
+
+TEST(RoadManagerPlayTest, AFiveTimesLongerRoadPutsNoMoreInTheWorldOrOnTheFrameLoop)
+{
+    struct Figures
+    {
+        int BulletObjects;
+        int HooksVisited;
+    };
+    std::vector<Figures> figures;
+    for (int stretch : {1, 5})
+    {
+        LongRoad road(12, stretch);
+        ASSERT_TRUE(road.Rig.Content);
+        road.Rig.Frames(30);
+        const std::vector<RoadChunk*> chunks = LongRoad::Chunks();
+        ASSERT_EQ(chunks.size(), 2 + road.MiddleChunks * static_cast<std::size_t>(stretch));
+        EXPECT_FALSE(chunks.back()->InPlay()) << "the finish chunk lies far ahead of the ball";
+        figures.push_back({road.BulletObjects(), road.Rig.Engine.LastFrameWork().HooksVisited});
+    }
+    EXPECT_EQ(figures[1].BulletObjects, figures[0].BulletObjects);
+    EXPECT_EQ(figures[1].HooksVisited, figures[0].HooksVisited);
+}
+
+TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallAndLeavesPlayOnceBehindIt)
+{
+    // Level 2: pin groups of ten, six and two, in the fruit look.
+    LongRoad road(2, 3);
+    ASSERT_TRUE(road.Rig.Content);
+    AutoPlayer player(1.0f, 1, 7);
+    UiPointerSource finger(road.Rig.Engine, &player);
+    road.Rig.Engine.SetPointerSource(&finger);
+    road.Rig.Frames(1);
+
+    // Every chunk with the z of its start edge, where its bodies were built and how many of them were awake in the
+    // first step it was in play.
+    struct Watched
+    {
+        RoadChunk* Chunk;
+        float StartZ;
+        std::vector<RigidBody*> Bodies;
+        std::vector<Vector3> Built;
+        bool WasInPlay;
+        std::uint64_t InPlayAfterStep = 0;
+        int AwakeAtFirstStep = -1;
+        bool Checked = false;
+        bool LeftPlay = false;
+    };
+    const auto awake = [](const Watched& entry)
+    {
+        return static_cast<int>(std::count_if(entry.Bodies.begin(), entry.Bodies.end(),
+                                              [](const RigidBody* body) { return !body->IsSleeping(); }));
+    };
+    std::vector<Watched> watched;
+    for (RoadChunk* chunk : LongRoad::Chunks())
+    {
+        Watched& entry = watched.emplace_back(Watched{chunk,
+                                                      chunk->GetTransform().Position().z - 0.5f * chunk->Length(),
+                                                      chunk->GetGameObject().GetComponentsInChildren<RigidBody>(),
+                                                      {},
+                                                      chunk->InPlay()});
+        for (const RigidBody* body : entry.Bodies)
+        {
+            entry.Built.push_back(body->Position());
+        }
+    }
+    // Until the scene of the next level replaces this road.
+    const WeakRef<Ball> ball(road.Rig.Manager().Ball());
+    for (int frame = 0; frame < 60 * 60 && !player.Finished(); ++frame)
+    {
+        road.Rig.Frames(1);
+        if (!ball)
+        {
+            break;
+        }
+        const float ballZ = ball->GetTransform().Position().z;
+        for (Watched& entry : watched)
+        {
+            if (entry.WasInPlay && entry.AwakeAtFirstStep < 0 && road.World().StepCount() > entry.InPlayAfterStep)
+            {
+                entry.AwakeAtFirstStep = awake(entry);
+            }
+            if (!entry.WasInPlay && entry.Chunk->InPlay())
+            {
+                entry.InPlayAfterStep = road.World().StepCount();
+                EXPECT_GT(entry.StartZ - ballZ, RoadManager::PlayAhead - 1.0f) << "in play beyond the camera's haze";
+                entry.WasInPlay = true;
+            }
+            entry.LeftPlay = entry.LeftPlay || (entry.WasInPlay && !entry.Chunk->InPlay());
+            if (!entry.Checked && entry.WasInPlay && ballZ > entry.StartZ - 5.0f)
+            {
+                entry.Checked = true;
+                for (std::size_t i = 0; i < entry.Bodies.size(); ++i)
+                {
+                    EXPECT_LT(glm::distance(entry.Bodies[i]->Position(), entry.Built[i]), 0.01f)
+                        << "standing where it was built";
+                    if (const GameObject* fruit = GameSceneRig::FindBelow(entry.Bodies[i]->GetTransform(), "Fruit"))
+                    {
+                        EXPECT_TRUE(fruit->ActiveSelf()) << "in the level's look";
+                    }
+                }
+            }
+        }
+    }
+    for (std::size_t i = 1; i < watched.size(); ++i)
+    {
+        EXPECT_TRUE(watched[i].Checked) << "chunk " << i << " was in play when the ball came near";
+    }
+    // Each middle chunk is laid three times: the later copies come into play during the attempt and start as the
+    // first, built with the level, did: as many of their bodies awake in their first step.
+    const std::size_t middle = road.MiddleChunks;
+    for (std::size_t i = 1 + middle; i + 1 < watched.size(); ++i)
+    {
+        EXPECT_FALSE(watched[i].AwakeAtFirstStep < 0) << "chunk " << i << " came into play";
+        EXPECT_EQ(watched[i].AwakeAtFirstStep, watched[1 + (i - 1) % middle].AwakeAtFirstStep) << "chunk " << i;
+    }
+    EXPECT_TRUE(watched.front().LeftPlay) << "the start chunk left play behind the ball";
+}
+} // namespace
