@@ -43,11 +43,23 @@ Bounds RoadReader::WorldBox(const BoxCollider& volume)
     return box;
 }
 
+RoadReader::RoadReader()
+{
+    _targets.reserve(TargetsReserve);
+    _groups.reserve(TargetsReserve);
+    _hazards.reserve(HazardsReserve);
+    _blocked.reserve(HazardsReserve);
+    _ahead.reserve(HazardsReserve);
+    _volumes.reserve(VolumesReserve);
+}
+
 void RoadReader::Read(const GameObject& roadRoot, const std::function<float()>& aimError)
 {
     _targets.clear();
     _hazards.clear();
-    for (const PinGroup* group : roadRoot.GetComponentsInChildren<PinGroup>())
+    _groups.clear();
+    roadRoot.GetComponentsInChildren(_groups);
+    for (const PinGroup* group : _groups)
     {
         const float error = aimError();
         if (const BallTarget* spot = group->GetGameObject().GetComponentInChildren<BallTarget>())
@@ -75,7 +87,9 @@ void RoadReader::Read(const GameObject& roadRoot, const std::function<float()>& 
         }
     }
     std::sort(_targets.begin(), _targets.end(), [](const Target& a, const Target& b) { return a.AimZ < b.AimZ; });
-    for (BoxCollider* volume : roadRoot.GetComponentsInChildren<BoxCollider>())
+    _volumes.clear();
+    roadRoot.GetComponentsInChildren(_volumes);
+    for (BoxCollider* volume : _volumes)
     {
         const GameObject& object = volume->GetGameObject();
         if (volume->IsTrigger() && (object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||

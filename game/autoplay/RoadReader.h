@@ -4,12 +4,14 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/WeakRef.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class BoxCollider;
+class PinGroup;
 class GameObject;
 
 // What the built-in player sees of the road: the pin groups with the perfect spot it aims at, and the gutters, holes
@@ -33,6 +35,9 @@ public:
         float LateralSpeed = 3.0f;
     };
 
+    // Makes room for the roads of the shipped levels, so that reading one in play allocates nothing.
+    RoadReader();
+
     // Collects the targets and hazards below the road root; aimError is asked once per pin group, in hierarchy order,
     // for an offset added to its aim. Keeps the storage of the previous road.
     void Read(const GameObject& roadRoot, const std::function<float()>& aimError);
@@ -47,6 +52,10 @@ public:
     float SteerX(const Vector3& ball, float ballRadius, float speedZ, float limit, const Sight& sight, double time);
 
 private:
+    static constexpr std::size_t TargetsReserve = 64;
+    static constexpr std::size_t HazardsReserve = 256;
+    static constexpr std::size_t VolumesReserve = 2048;
+
     struct Target
     {
         float AimX;
@@ -86,6 +95,9 @@ private:
     std::optional<float> NearestReachable(float wanted, float from, float limit, float lateralSpeed) const;
 
     std::vector<Target> _targets;
+    // Scratch storage of Read.
+    std::vector<PinGroup*> _groups;
+    std::vector<BoxCollider*> _volumes;
     std::vector<Hazard> _hazards;
     // Scratch storage of every frame, sized at Read.
     std::vector<Interval> _blocked;

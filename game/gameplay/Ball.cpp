@@ -14,7 +14,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
-#include "game/gameplay/ComponentExtensions.h"
 #include "game/gameplay/InputManager.h"
 #include "game/gameplay/ThemeMeshes.h"
 #include "game/gameplay/WorldUp.h"
@@ -31,6 +30,14 @@ constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 // The blast acts as if its centre lay this much lower, which throws bodies upwards.
 constexpr float StampUpwardsModifier = 3.0f;
 constexpr float HitPinEffectLifetime = 5.0f;
+// A landing's dust has settled long before this; its copy then waits for the next landing.
+constexpr float StampEffectLifetime = 5.0f;
+// Copies of the effects made when the ball starts: pin hits come in runs (several a group, a lifetime of 5 s each), a
+// landing every few seconds at most, the final-shot effect once.
+constexpr int HitPinEffectsKept = 24;
+constexpr int StampEffectsKept = 2;
+// Colliders a landing blast reaches, in the storage kept from the start.
+constexpr std::size_t StampHitsReserve = 64;
 // How quickly a ball falling into a hole is drawn towards the middle of its opening, per second.
 constexpr float HolePull = 8.0f;
 // Holes a ball touches at once, in the storage kept from the first frame.
@@ -55,6 +62,8 @@ void Ball::Start()
     _currentSpeedZ = Settings().BallSpeed;
     _offsetY = GetTransform().Position().y;
     _holesTouched.reserve(TouchedHolesReserve);
+    _stampHits.reserve(StampHitsReserve);
+    FillEffectPools();
     if (!_rigidBody)
     {
         Log::Error("Ball \"{}\": _rigidBody names no rigid body; the ball cannot move", GetGameObject().Name());
@@ -227,7 +236,10 @@ void Ball::ExecuteStamp()
             body->AddExplosionForce(force, centre, radius, StampUpwardsModifier);
         }
     }
-    ComponentExtensions::InstantiateAtCurrentTransform(*this, settings.BallStampEffectTemplate);
+    if (_stampEffects.IsFilled())
+    {
+        _stampEffects.Spawn(centre, GetTransform().Rotation(), StampEffectLifetime);
+    }
 }
 
 void Ball::ApplySpeedChange(float newSpeed)
@@ -456,12 +468,10 @@ void Ball::OnCollisionEnter(const Collision& collision)
     {
         return;
     }
-    const Template* effect = Settings().BallHitPinEffectTemplate;
     // Each burst is a flash: flash-safe lets only a few start each second.
-    if (effect && !collision.Contacts.empty() && Comfort::TryStartFlash(false))
+    if (_hitPinEffects.IsFilled() && !collision.Contacts.empty() && Comfort::TryStartFlash(false))
     {
-        GameObject& spawned = GameObject::Instantiate(*effect, collision.Contacts.front().Point, IdentityRotation);
-        GameObject::Destroy(spawned, HitPinEffectLifetime);
+        _hitPinEffects.Spawn(collision.Contacts.front().Point, IdentityRotation, HitPinEffectLifetime);
     }
     if (::GameManager* gameManager = Services::Instance()->GameManager())
     {
@@ -472,10 +482,27 @@ void Ball::OnCollisionEnter(const Collision& collision)
 void Ball::FinalShoot(FinalMultiplier finalMultiplier)
 {
     _finalSpeed = SpeedForFinalMultiplier(finalMultiplier);
-    const Template* effect = Settings().FinalBallMaxMultiplierEffectTemplate;
-    if (finalMultiplier == FinalMultiplier::X5 && effect)
+    if (finalMultiplier == FinalMultiplier::X5 && _maxMultiplierEffect.IsFilled())
     {
-        GameObject::Instantiate(*effect, GetTransform());
+        _maxMultiplierEffect.Spawn(0.0f);
+    }
+}
+
+void Ball::FillEffectPools()
+{
+    const GameSettings& settings = Settings();
+    if (settings.BallHitPinEffectTemplate)
+    {
+        _hitPinEffects.Fill(*this, *settings.BallHitPinEffectTemplate, HitPinEffectsKept);
+    }
+    if (settings.BallStampEffectTemplate)
+    {
+        _stampEffects.Fill(*this, *settings.BallStampEffectTemplate, StampEffectsKept);
+    }
+    // The final-shot effect rides with the ball.
+    if (settings.FinalBallMaxMultiplierEffectTemplate)
+    {
+        _maxMultiplierEffect.Fill(*this, *settings.FinalBallMaxMultiplierEffectTemplate, 1, &GetTransform());
     }
 }
 

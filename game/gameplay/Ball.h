@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldSet.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InstancePool.h"
 #include "engine/core/Routine.h"
 #include "game/core/FinalMultiplier.h"
 #include "game/core/FinalStageState.h"
@@ -98,6 +99,7 @@ private:
     void SinkStep(RigidBody& body);
     // Stops the rolling animation before the level fails.
     void StopRolling();
+    void FillEffectPools();
 
     WeakRef<RigidBody> _rigidBody;
     WeakRef<Animator> _animator;
@@ -119,6 +121,10 @@ private:
     WaitForSeconds _speedChangeDuration;
     // What the landing blast's sphere query found; kept so that a landing reuses its storage.
     std::vector<Collider*> _stampHits;
+    // The effects of pin hits, landings and a final shot at the top multiplier, made when the ball starts.
+    InstancePool _hitPinEffects;
+    InstancePool _stampEffects;
+    InstancePool _maxMultiplierEffect;
     // The holes the ball touches now: it falls in once its centre is over one of them.
     std::vector<WeakRef<BoxCollider>> _holesTouched;
     WeakRef<BoxCollider> _fallenInto;

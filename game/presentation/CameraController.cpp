@@ -24,6 +24,11 @@ void CameraController::Start()
     const Services& services = *Services::Instance();
     _resumeCameraDelay = WaitForSeconds{services.GameSettings().CameraGroupPerfectTransitionDuration};
     _volumes.reserve(VolumesReserve);
+    // The victory effect shows once, at the end of the level: its copy is made now.
+    if (const Template* effect = services.GameSettings().VictoryEffectTemplate)
+    {
+        _victoryEffect.Fill(*this, *effect, 1);
+    }
     if (GameManager* gameManager = services.GameManager())
     {
         _finalStageStateObserver = gameManager->FinalStageStateSubject().Subscribe([this](const FinalStageState& state)
@@ -74,11 +79,10 @@ void CameraController::PlayFinalShoot()
 
 void CameraController::ShowVictoryEffect()
 {
-    const Template* effect = Services::Instance()->GameSettings().VictoryEffectTemplate;
-    if (_victoryEffectSpawnPoint && effect)
+    if (_victoryEffectSpawnPoint && _victoryEffect.IsFilled())
     {
         const Transform& point = _victoryEffectSpawnPoint->GetTransform();
-        GameObject::Instantiate(*effect, point.Position(), point.Rotation());
+        _victoryEffect.Spawn(point.Position(), point.Rotation(), 0.0f);
     }
 }
 

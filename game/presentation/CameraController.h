@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/FieldSet.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InstancePool.h"
 #include "engine/core/Routine.h"
 #include "game/core/FinalStageState.h"
 #include "kit/core/Observer.h"
@@ -63,6 +64,7 @@ private:
     static constexpr int FinalShootStateId = Animator::StringToHash(FinalShootState);
 
     WeakRef<GameObject> _victoryEffectSpawnPoint;
+    InstancePool _victoryEffect;
     WeakRef<Animator> _cameraRigAnimator;
     WeakRef<GameObject> _surfaceFogObject;
     RoutineHandle _resumeCameraRoutine;

@@ -1,5 +1,6 @@
 #include "game/presentation/UI.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/DevelopmentBuild.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -22,12 +23,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace
 {
 constexpr std::string_view Kind = "UI";
 // Seconds of game time an emoticon effect lives.
 constexpr float EmoticonLifetime = 10.0f;
+// Copies of each emoticon made at the start: whole groups come a few seconds apart at the most.
+constexpr int EmoticonsKept = 4;
 
 GameManager* Manager()
 {
@@ -77,7 +81,10 @@ void UI::Start()
                 }
             });
     }
-    AuthoringError::CheckSet(_gameSpawnParent, *this, Kind, "_gameSpawnParent");
+    if (AuthoringError::CheckSet(_gameSpawnParent, *this, Kind, "_gameSpawnParent"))
+    {
+        FillEmoticonPools();
+    }
     if (_rewards)
     {
         _rewards->onCompleteWithCoins.AddListener(
@@ -185,7 +192,8 @@ void UI::UpdateCanvasVisibility(const ScreenList& toShow, float delay)
         return;
     }
     ResetCanvasVisibilityRoutine();
-    _updateCanvasRoutine = StartRoutine(delay, [this, toShow] { UpdateCanvasVisibilityImmediately(toShow); });
+    _delayedScreens = toShow;
+    _updateCanvasRoutine = StartRoutine(delay, [this] { UpdateCanvasVisibilityImmediately(_delayedScreens); });
 }
 
 void UI::UpdateCanvasVisibilityImmediately(const ScreenList& toShow)
@@ -247,17 +255,45 @@ void UI::OnPinsKnockedDownResolved(PinKnockDownResult result)
 {
     if (result.KnockedDown >= 1 && _uiFeedback)
     {
-        _uiFeedback->ShowText(fmt::format("{} on {} pins", result.KnockedDown, result.Total));
+        _feedbackText.clear();
+        fmt::format_to(std::back_inserter(_feedbackText), "{} on {} pins", result.KnockedDown, result.Total);
+        _uiFeedback->ShowText(_feedbackText);
     }
     const GameManager* gameManager = Manager();
     if (result.KnockedDown != result.Total || !gameManager || gameManager->GameState() != GameState::Game)
     {
         return;
     }
-    const Template* emoticon = EmoticonTemplateFor(result.Total);
-    if (emoticon && _gameSpawnParent)
+    InstancePool* emoticons = EmoticonPoolFor(result.Total);
+    if (emoticons && emoticons->IsFilled() && _gameSpawnParent)
     {
-        GameObject::Destroy(GameObject::Instantiate(*emoticon, *_gameSpawnParent), EmoticonLifetime);
+        GameObject& shown = emoticons->Spawn(EmoticonLifetime);
+        // A copy shown before has played its show to the end: it starts again, as on a new copy.
+        if (Animator* animator = shown.GetComponent<Animator>())
+        {
+            if (const AnimatorController* controller = animator->Controller();
+                controller && !controller->States.empty())
+            {
+                animator->Play(controller->States[static_cast<std::size_t>(controller->DefaultStateIndex)].Id);
+            }
+        }
+    }
+}
+
+void UI::FillEmoticonPools()
+{
+    const std::array<std::pair<InstancePool*, const Template*>, 4> emoticons{{
+        {&_strikeEmoticons, _emoticonFeedbackStrikeTemplate},
+        {&_splitEmoticons, _emoticonFeedbackSplitTemplate},
+        {&_veryGoodEmoticons, _emoticonFeedbackVeryGoodTemplate},
+        {&_goodEmoticons, _emoticonFeedbackGoodTemplate},
+    }};
+    for (const auto& [pool, source] : emoticons)
+    {
+        if (source)
+        {
+            pool->Fill(*this, *source, EmoticonsKept, _gameSpawnParent.Get());
+        }
     }
 }
 
@@ -273,23 +309,23 @@ void UI::HandleFinalButtonPressed(FinalMultiplier finalMultiplier)
     }
 }
 
-const Template* UI::EmoticonTemplateFor(int total) const
+InstancePool* UI::EmoticonPoolFor(int total)
 {
     if (total == 10)
     {
-        return _emoticonFeedbackStrikeTemplate;
+        return &_strikeEmoticons;
     }
     if (total == 2)
     {
-        return _emoticonFeedbackSplitTemplate;
+        return &_splitEmoticons;
     }
     if (total == 8 || total == 9 || total >= 11)
     {
-        return _emoticonFeedbackVeryGoodTemplate;
+        return &_veryGoodEmoticons;
     }
     if (total >= 5 && total <= 7)
     {
-        return _emoticonFeedbackGoodTemplate;
+        return &_goodEmoticons;
     }
     return nullptr;
 }

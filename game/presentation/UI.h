@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldSet.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InstancePool.h"
 #include "engine/core/Routine.h"
 #include "game/core/FinalMultiplier.h"
 #include "game/core/FinalStageState.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -53,7 +55,8 @@ public:
     static void Describe(FieldSet<UI>& fields);
 
 private:
-    using ScreenList = std::vector<WeakRef<Canvas>>;
+    // The screens to show at once: two at the most.
+    using ScreenList = std::array<WeakRef<Canvas>, 2>;
 
     static constexpr std::size_t ScreenCount = 8;
     // The names of the eight screens, in the order of _canvasList.
@@ -75,8 +78,9 @@ private:
     void OnPinsKnockedDownResolved(PinKnockDownResult result);
     // The end of the final confirmation: X5 in a development build with AlwaysMaxMultiplier, then the shot.
     void HandleFinalButtonPressed(FinalMultiplier finalMultiplier);
-    // The emoticon effect for a whole group of that many pins; null for none.
-    const Template* EmoticonTemplateFor(int total) const;
+    void FillEmoticonPools();
+    // The copies of the emoticon effect for a whole group of that many pins; null for none.
+    InstancePool* EmoticonPoolFor(int total);
 
     std::array<WeakRef<Canvas>, ScreenCount> _canvasList;
     WeakRef<Button> _startLevelButton;
@@ -99,7 +103,15 @@ private:
     std::shared_ptr<GorvoGameKit::Core::Observer<GameState>> _gameStateObserver;
     std::shared_ptr<GorvoGameKit::Core::Observer<FinalStageState>> _finalStageStateObserver;
     std::shared_ptr<GorvoGameKit::Core::Observer<GameScore>> _pointsObserver;
+    InstancePool _strikeEmoticons;
+    InstancePool _splitEmoticons;
+    InstancePool _veryGoodEmoticons;
+    InstancePool _goodEmoticons;
+    // The feedback text of the latest resolved group, written in place.
+    std::string _feedbackText;
     RoutineHandle _updateCanvasRoutine;
+    // What the pending delayed change shows.
+    ScreenList _delayedScreens;
     // The points and total the points texts show; none before the first write.
     std::optional<std::pair<int, std::int32_t>> _shownPoints;
     bool _traceScreens = false;

@@ -56,6 +56,25 @@ Core::Task<> WaitForBackend()
 
 void AnalyticsKit::LogEvent(const std::string& name)
 {
+    // The usual case, the backend ready and no event waiting, goes straight through: no task is made, so an event
+    // logged in play allocates nothing here.
+    if (const Firebase::FirebaseKit* kit = Firebase::FirebaseKit::Instance();
+        WaitingEvents == 0 && kit != nullptr && kit->IsReady())
+    {
+        try
+        {
+            Send(name);
+        }
+        catch (const std::exception& error)
+        {
+            Log::Error("Unhandled error while logging the analytics event {}: {}", name, error.what());
+        }
+        catch (...)
+        {
+            Log::Error("Unhandled error while logging the analytics event {}", name);
+        }
+        return;
+    }
     ReportFailure(LogEventAsync(name), name);
 }
 
@@ -67,6 +86,11 @@ void AnalyticsKit::LogEvent(const std::string& name, std::vector<std::shared_ptr
 Core::Task<> AnalyticsKit::LogEventAsync(std::string name)
 {
     co_await WaitForBackend();
+    Send(name);
+}
+
+void AnalyticsKit::Send(const std::string& name)
+{
     if (DebugLogEnabled)
     {
         Log::Info("Firebase Analytics - Event: {}", name);

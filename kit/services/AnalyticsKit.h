@@ -27,6 +27,8 @@ public:
 
 private:
     static Core::Task<> LogEventAsync(std::string name);
+    // Hands the event to the backend now.
+    static void Send(const std::string& name);
     static Core::Task<> LogEventAsync(std::string name,
                                       std::vector<std::shared_ptr<const AnalyticsParameter>> parameters);
     // Writes the error a logging body ended with to the error log, as the place of unhandled errors.

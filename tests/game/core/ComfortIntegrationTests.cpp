@@ -99,7 +99,8 @@ Played Play(std::string_view settingsRow)
             std::set<const GameObject*> now;
             for (const GameObject* root : rig.Engine.ActiveScene().Roots())
             {
-                if (root->Name() == "PinHit")
+                // A burst is a shown copy of the effect (copies are kept hidden between bursts).
+                if (root->Name() == "PinHit" && root->ActiveSelf())
                 {
                     now.insert(root);
                     if (!bursts.contains(root))

@@ -96,13 +96,18 @@ TEST(PinGroupTest, AnOffCentreHitReportsCumulativeKnockDownsEachAfterAQuietPerio
     EXPECT_EQ(run.Rig.Manager().TotalPinCount(), 10);
     run.Rig.RunUntil([&] { return !run.Contacts->Frames.empty(); }, 12.0);
     ASSERT_FALSE(run.Contacts->Frames.empty()) << "the ball reached the pins";
-    const WeakRef<GameObject> spark(run.Rig.Find("Spark"));
-    ASSERT_TRUE(spark) << "a touch of a pin spawns BallHitPinEffectTemplate";
+    // The effect's copies are made when the ball starts; the first shown is the touch's.
+    GameObject* spark = nullptr;
+    for (GameObject* root : run.Rig.Engine.ActiveScene().Roots())
+    {
+        spark = spark == nullptr && root->Name() == "Spark" && root->ActiveSelf() ? root : spark;
+    }
+    ASSERT_NE(spark, nullptr) << "a touch of a pin shows BallHitPinEffectTemplate";
     const double touchedAt = Time::CurrentTime();
     run.Rig.RunUntil([&] { return Time::CurrentTime() >= touchedAt + 4.97; }, 6.0);
-    EXPECT_TRUE(spark);
+    EXPECT_TRUE(spark->ActiveSelf());
     run.Rig.Frames(1);
-    EXPECT_FALSE(spark) << "removed 5 s after it appeared";
+    EXPECT_FALSE(spark->ActiveSelf()) << "hidden 5 s after it appeared";
     run.Rig.Frames(200);
 
     ASSERT_GE(run.KnockDowns.size(), 2u);

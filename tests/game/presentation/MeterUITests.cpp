@@ -161,7 +161,8 @@ TEST(MeterUITest, AlwaysMaxMultiplierShootsX5OnlyInADevelopmentBuild)
         GameManager& manager = scene.Rig.Manager();
         ASSERT_NE(manager.Ball(), nullptr);
         EXPECT_EQ(manager.FinalStageState(), FinalStageState::Shooting);
-        EXPECT_EQ(manager.Ball()->GetTransform().Find("MaxShot") != nullptr, row.ShotWithX5)
+        const Transform* shot = manager.Ball()->GetTransform().Find("MaxShot");
+        EXPECT_EQ(shot && shot->GetGameObject().ActiveSelf(), row.ShotWithX5)
             << row.Development << " " << row.AlwaysMax << " " << row.Tile;
     }
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,20 +306,40 @@ TEST(UITest, AWholeGroupDuringPlayGetsTheEmoticonOfItsSizeForTenSeconds)
     rig.Frames(1);
     rig.Manager().StartLevel();
     Transform& parent = rig.Object("Game/Emoticons").GetTransform();
+    // The copies are made when the screens start; a resolved group shows one.
+    const int made = parent.ChildCount();
+    const auto shown = [&parent]
+    {
+        std::vector<const GameObject*> objects;
+        for (const Transform* child : parent.Children())
+        {
+            if (child->GetGameObject().ActiveSelf())
+            {
+                objects.push_back(&child->GetGameObject());
+            }
+        }
+        return objects;
+    };
     for (const Row& row : rows)
     {
-        const int before = parent.ChildCount();
+        const std::vector<const GameObject*> before = shown();
         rig.Manager().OnEventPinsKnockDownResolved(PinKnockDownResult{row.Total, row.Total});
-        const std::string created =
-            parent.ChildCount() > before ? parent.Children().back()->GetGameObject().Name() : "";
+        std::string created;
+        for (const GameObject* object : shown())
+        {
+            if (std::find(before.begin(), before.end(), object) == before.end())
+            {
+                created = object->Name();
+            }
+        }
         EXPECT_EQ(created, row.Emoticon) << row.Total;
     }
-    const int spawned = parent.ChildCount();
-    EXPECT_EQ(spawned, 9);
+    EXPECT_EQ(shown().size(), 9u);
     rig.Seconds(9.9);
-    EXPECT_EQ(parent.ChildCount(), spawned);
+    EXPECT_EQ(shown().size(), 9u);
     rig.Seconds(0.2);
-    EXPECT_EQ(parent.ChildCount(), 0);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(parent.ChildCount(), made) << "no copy was made meanwhile";
 }
 
 TEST(UITest, PinGroupsGetAFeedbackTextInAnyStateButAnEmoticonOnlyDuringPlay)
@@ -328,7 +349,10 @@ TEST(UITest, PinGroupsGetAFeedbackTextInAnyStateButAnEmoticonOnlyDuringPlay)
     rig.Manager().Final();
     rig.Manager().OnEventPinsKnockDownResolved(PinKnockDownResult{10, 10});
     EXPECT_EQ(rig.Text("Game/Feedback"), "10 on 10 pins");
-    EXPECT_EQ(rig.Object("Game/Emoticons").GetTransform().ChildCount(), 0) << "no emoticon in the Final state";
+    const std::vector<Transform*>& emoticons = rig.Object("Game/Emoticons").GetTransform().Children();
+    EXPECT_TRUE(std::none_of(emoticons.begin(), emoticons.end(),
+                             [](const Transform* emoticon) { return emoticon->GetGameObject().ActiveSelf(); }))
+        << "no emoticon in the Final state";
 
     rig.Manager().OnEventPinsKnockDownResolved(PinKnockDownResult{10, 7});
     EXPECT_EQ(rig.Text("Game/Feedback"), "7 on 10 pins");
