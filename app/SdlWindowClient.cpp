@@ -50,19 +50,31 @@ std::string SdlWindowClient::SaveScreenshot(const Scene& scene, const std::files
 
 Result<AudioDevice*> SdlWindowClient::OpenAudio()
 {
-    Result<std::unique_ptr<SdlMixerAudio>> audio = SdlMixerAudio::Open();
+    std::string error;
+#ifdef __EMSCRIPTEN__
+    PinrollOpenAudio(&_audio, &error);
+#else
+    using OpenFunction = void (*)(std::unique_ptr<AudioDevice>*, std::string*);
+    if (const auto open = reinterpret_cast<OpenFunction>(ModuleEntry("pinroll-audio.so", "PinrollOpenAudio", error)))
+    {
+        open(&_audio, &error);
+    }
+    else
+    {
+        error = "The sound part of pinroll cannot be loaded: " + error;
+    }
+#endif
     // SDL keeps data of its own (its error text) for each thread that calls it and frees it only for the threads it
     // made; another thread's would outlive it. The window's thread keeps its own: the GL context lives there.
     if (std::this_thread::get_id() != _windowThread)
     {
         SDL_TLSCleanup();
     }
-    if (!audio)
+    if (!_audio)
     {
-        return Result<AudioDevice*>::Failure(audio.Error());
+        return Result<AudioDevice*>::Failure(error);
     }
-    _audio = std::move(audio.Value());
-    return static_cast<AudioDevice*>(_audio.get());
+    return _audio.get();
 }
 
 extern "C" void PinrollOpenWindowClient(const WindowClient::Settings* settings, WindowClient::OpenResult* result)

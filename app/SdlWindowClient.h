@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/WindowClient.h"
-#include "engine/audio/SdlMixerAudio.h"
+#include "engine/platform/AudioDevice.h"
 #include "engine/platform/ControllerHaptics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -11,7 +11,7 @@
 
 // The window side on SDL2: the game's Window with its OpenGL Renderer, SDL_mixer's sound card and a game
 // controller's rumble. The desktop builds it into pinroll-window.so, whose one entry point is
-// PinrollOpenWindowClient; the browser links it into the page.
+// PinrollOpenWindowClient, and the sound card into pinroll-audio.so; the browser links both into the page.
 class SdlWindowClient final : public WindowClient
 {
 public:
@@ -36,7 +36,7 @@ private:
     // Destroyed in the reverse order: the sound and the renderer go before the window and its GL context.
     std::unique_ptr<::Window> _window;
     std::unique_ptr<Renderer> _renderer;
-    std::unique_ptr<SdlMixerAudio> _audio;
+    std::unique_ptr<AudioDevice> _audio;
     ControllerHaptics _haptics;
     std::thread::id _windowThread = std::this_thread::get_id();
 };
@@ -44,3 +44,5 @@ private:
 // The module's entry point, looked up by name: fills result as SdlWindowClient::Open does. A C name, so that the
 // executable finds it without knowing C++'s mangling.
 extern "C" void PinrollOpenWindowClient(const WindowClient::Settings* settings, WindowClient::OpenResult* result);
+// pinroll-audio.so's entry point: opens the sound card as SdlMixerAudio::Open does, giving the device or the error.
+extern "C" void PinrollOpenAudio(std::unique_ptr<AudioDevice>* device, std::string* error);

@@ -9,43 +9,42 @@
 #include <system_error>
 #endif
 
-#ifndef __EMSCRIPTEN__
-namespace
-{
-constexpr const char* ModuleName = "pinroll-window.so";
-constexpr const char* EntryPoint = "PinrollOpenWindowClient";
-using OpenFunction = void (*)(const WindowClient::Settings*, WindowClient::OpenResult*);
-
-// Beside the executable, wherever it was built or copied to.
-std::filesystem::path ModulePath()
-{
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path(ModuleName) : executable.parent_path() / ModuleName;
-}
-} // namespace
-#endif
-
 WindowClient::OpenResult WindowClient::Open(const Settings& settings)
 {
     OpenResult result;
 #ifdef __EMSCRIPTEN__
     PinrollOpenWindowClient(&settings, &result);
 #else
-    // Functions are bound as they are first called, as for the libraries the executable starts with: SDL_mixer's many
-    // dependencies would cost the first frame tens of milliseconds otherwise. The module stays loaded for the rest of
-    // the process: objects it made may live until the very end.
-    const std::filesystem::path path = ModulePath();
-    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-    const auto open = module ? reinterpret_cast<OpenFunction>(dlsym(module, EntryPoint)) : nullptr;
+    using OpenFunction = void (*)(const Settings*, OpenResult*);
+    std::string error;
+    const auto open =
+        reinterpret_cast<OpenFunction>(ModuleEntry("pinroll-window.so", "PinrollOpenWindowClient", error));
     if (!open)
     {
         result.Problem = Failure::CannotStart;
-        result.Error =
-            fmt::format("The window's part of pinroll cannot be loaded, so nothing can be drawn: {}", dlerror());
+        result.Error = "The window's part of pinroll cannot be loaded, so nothing can be drawn: " + error;
         return result;
     }
     open(&settings, &result);
 #endif
     return result;
 }
+
+#ifndef __EMSCRIPTEN__
+void* WindowClient::ModuleEntry(const char* module, const char* entryPoint, std::string& error)
+{
+    std::error_code noPath;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", noPath);
+    const std::filesystem::path path = noPath ? std::filesystem::path(module) : executable.parent_path() / module;
+    // Functions are bound as they are first called, as for the libraries the executable starts with: binding all of
+    // SDL's and SDL_mixer's at once would cost the first frame tens of milliseconds. The module stays loaded for the
+    // rest of the process: objects it made may live until the very end.
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    void* entry = handle ? dlsym(handle, entryPoint) : nullptr;
+    if (!entry)
+    {
+        error = dlerror();
+    }
+    return entry;
+}
+#endif

@@ -14,9 +14,10 @@ class PointerSource;
 class Scene;
 
 // What a run that draws needs of the window side: the window (or, for a headless screenshot, the off-screen frame)
-// with its renderer, the sound card and a game controller's rumble. On the desktop it lives in a module of its own,
-// pinroll-window.so beside the executable, which only a run that draws loads: a plain headless run starts none of
-// SDL, OpenGL, X, SDL_mixer or Dear ImGui. The browser build links it in.
+// with its renderer, the sound card and a game controller's rumble. On the desktop it lives in modules of its own
+// beside the executable, which only a run that draws loads: pinroll-window.so, and pinroll-audio.so for SDL_mixer and
+// its many libraries, loaded when the sound card opens, beside the renderer's start. A plain headless run starts none
+// of SDL, OpenGL, X, SDL_mixer or Dear ImGui. The browser build links it all in.
 class WindowClient
 {
 public:
@@ -79,4 +80,10 @@ public:
     virtual Result<AudioDevice*> OpenAudio() = 0;
     // The first connected game controller's rumble; it starts SDL's controllers only when first used.
     virtual HapticsDevice& Haptics() = 0;
+
+#ifndef __EMSCRIPTEN__
+    // The named function of a module beside the executable, loaded for the rest of the process; null, with the
+    // loader's reason in error, when either cannot be found.
+    static void* ModuleEntry(const char* module, const char* entryPoint, std::string& error);
+#endif
 };

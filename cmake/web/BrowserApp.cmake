@@ -14,7 +14,8 @@ set(web ${PROJECT_SOURCE_DIR}/web)
 # Renderer::DefaultFont, which the page preloads at the same path.
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(page ${CMAKE_BINARY_DIR}/page)
-add_executable(pinroll_page BrowserMain.cpp CommandLine.cpp GameRun.cpp WindowClient.cpp SdlWindowClient.cpp)
+add_executable(pinroll_page BrowserMain.cpp CommandLine.cpp GameRun.cpp WindowClient.cpp SdlWindowClient.cpp
+                            AudioModule.cpp)
 target_link_libraries(pinroll_page PRIVATE ${pinroll_libraries})
 set_target_properties(pinroll_page PROPERTIES OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${page})
 target_link_options(pinroll_page PRIVATE

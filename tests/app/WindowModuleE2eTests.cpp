@@ -1,6 +1,6 @@
-// The window side is a module of its own (pinroll-window.so beside the executable): a headless run never loads it,
-// nor SDL, OpenGL, X or SDL_mixer; a run that draws loads it, binds all of it, and says so in one line when it is
-// missing.
+// The window side is modules of its own beside the executable (pinroll-window.so, pinroll-audio.so): a headless run
+// never loads them, nor SDL, OpenGL, X or SDL_mixer; a run that draws loads the window's, binds all of it, and says so
+// in one line when it is missing.
 #include "tests/app/PinrollProcess.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +44,11 @@ std::set<std::string> LoadedLibraries(const std::string& output)
     return libraries;
 }
 
-// The window's libraries: the module, SDL and SDL_mixer, the GL loaders and drivers, X and Wayland, sound servers.
+// The window's libraries: the modules, SDL and SDL_mixer, the GL loaders and drivers, X and Wayland, sound servers.
 std::set<std::string> WindowLibraries(const std::set<std::string>& libraries)
 {
-    const std::regex window(R"(pinroll-window|SDL|epoxy|^libGL|^libEGL|^libX|^libxcb|wayland|asound|pulse|fluidsynth)");
+    const std::regex window(
+        R"(pinroll-window|pinroll-audio|SDL|epoxy|^libGL|^libEGL|^libX|^libxcb|wayland|asound|pulse|fluidsynth)");
     std::set<std::string> found;
     std::copy_if(libraries.begin(), libraries.end(), std::inserter(found, found.end()),
                  [&](const std::string& name) { return std::regex_search(name, window); });
