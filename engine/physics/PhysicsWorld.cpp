@@ -84,6 +84,45 @@ private:
     std::vector<Hit>& _hits;
 };
 
+// Runs a pair test of the probe against every object whose bounds lie within the collector's distance of the
+// probe's. Bullet's own contact test only looks at bounds that overlap, and a body built standing on the road has
+// bounds that merely touch the road's, so rounding decides whether the road is found at all.
+class NearbyPairTests final : public btBroadphaseAabbCallback
+{
+public:
+    NearbyPairTests(btCollisionWorld& world, btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result)
+        : _world(world), _probe(probe), _result(result)
+    {
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btBroadphaseProxy* own = _probe.getBroadphaseHandle();
+        if (other != &_probe && (proxy->m_collisionFilterGroup & own->m_collisionFilterMask) != 0 &&
+            (own->m_collisionFilterGroup & proxy->m_collisionFilterMask) != 0)
+        {
+            _world.contactPairTest(&_probe, other, _result);
+        }
+        return true;
+    }
+
+    void Run()
+    {
+        btVector3 min;
+        btVector3 max;
+        _probe.getCollisionShape()->getAabb(_probe.getWorldTransform(), min, max);
+        const btScalar reach = _result.m_closestDistanceThreshold;
+        const btVector3 margin(reach, reach, reach);
+        _world.getBroadphase()->aabbTest(min - margin, max + margin, *this);
+    }
+
+private:
+    btCollisionWorld& _world;
+    btCollisionObject& _probe;
+    btCollisionWorld::ContactResultCallback& _result;
+};
+
 // Gathers every object a convex sweep touches, with how far along the sweep it first does. (A template for the same
 // reason as OverlapCollector.)
 template <typename Hit>
@@ -458,7 +497,8 @@ void PhysicsWorld::SettleJoinedBodies()
         }
         _hits.clear();
         OverlapCollector<ShapeHit> collector(*object, _hits, restingDistance);
-        _bullet->contactTest(object, collector);
+        collector.m_closestDistanceThreshold = restingDistance;
+        NearbyPairTests(*_bullet, *object, collector).Run();
         bool resting = false;
         for (const ShapeHit& hit : _hits)
         {

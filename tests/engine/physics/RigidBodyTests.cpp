@@ -58,6 +58,33 @@ TEST(RigidBodies, BodiesThatJoinAtRestOnSomethingStartAsleepAndWakeWhenHit)
     EXPECT_GT(TiltDegrees(*pins.front()), 45.0f);
 }
 
+TEST(RigidBodies, PinsBuiltOnARoadTileWithinRoundingOfItsTopStartAsleep)
+{
+    // Where the road lies, its tile's top face is y = 0 only up to rounding: a pin's bounds may stop short of the
+    // tile's by a hair, and a gap of a few millimetres still counts as standing on it.
+    PhysicsTestScene scene;
+    std::vector<GameObject*> pins;
+    float z = 0.0f;
+    for (const float gap : {0.0f, 1e-6f, 1e-4f, 5e-3f})
+    {
+        Transform& chunk = scene.Object("Chunk", Vector3(0.0f, 0.0f, z)).GetTransform();
+        GameObject& tile = scene.Object("Tile", Vector3(0.0f, -0.1f - gap, z), &chunk);
+        tile.GetTransform().SetLocalScale(Vector3(1.6f, 0.2f, 10.0f));
+        tile.AddComponent<BoxCollider>();
+        for (const float x : {-0.45f, -0.15f, 0.15f, 0.45f})
+        {
+            pins.push_back(&scene.Pin(Vector3(x, 0.0f, z + 1.8f), &chunk));
+        }
+        z += 15.0f;
+    }
+    scene.Simulate(0.02);
+    for (const GameObject* pin : pins)
+    {
+        EXPECT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping())
+            << "the pin at z " << pin->GetTransform().Position().z;
+    }
+}
+
 TEST(RigidBodies, StepsAreAsLongAsTheFixedStep)
 {
     // Slow motion, as after a perfect: time scale 0.4 and a fixed step of 0.4 × 0.02 s, one step per 0.02 s frame.
