@@ -261,7 +261,11 @@ void AutoPlayer::Steer(const Services& services, GameManager& gameManager)
 
 void AutoPlayer::ConfirmMeter(double now)
 {
-    const MeterUI* meter = Engine::Current().ActiveScene().FindFirst<MeterUI>();
+    if (!_meter || !_meter->GetGameObject().ActiveInHierarchy())
+    {
+        _meter = WeakRef<MeterUI>(Engine::Current().ActiveScene().FindFirst<MeterUI>());
+    }
+    const MeterUI* meter = _meter.Get();
     if (!meter || (_confirmAt < 0.0 && now - _stateSince < ReactionSeconds))
     {
         return;

@@ -20,6 +20,7 @@ class Button;
 class Canvas;
 class GameManager;
 class GameObject;
+class MeterUI;
 class Services;
 
 // The built-in player: a pointer source that plays the game through the same pointer a person uses. It taps the
@@ -89,6 +90,8 @@ private:
     float _ballRadius = 0.0f;
     int _wantedMultiplier = 5;
     double _confirmAt = -1.0;
+    // Found once a scene, not by a walk of the scene every frame at the meter.
+    WeakRef<MeterUI> _meter;
     AttemptReport _report;
     double _attemptStart = 0.0;
     std::chrono::steady_clock::time_point _attemptWallStart;

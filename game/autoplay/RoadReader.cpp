@@ -187,6 +187,12 @@ void RoadReader::Observe(double time)
         {
             continue;
         }
+        const std::uint64_t stamp = volume->GetTransform().WorldChangeStamp();
+        if (hazard.Seen && stamp == hazard.LastStamp)
+        {
+            hazard.LastTime = time;
+            continue;
+        }
         const Bounds box = WorldBox(*volume);
         const float centreX = box.Center().x;
         if (hazard.Seen)
@@ -210,6 +216,7 @@ void RoadReader::Observe(double time)
             }
         }
         hazard.Last = box;
+        hazard.LastStamp = stamp;
         hazard.LastTime = time;
         hazard.Seen = true;
     }

@@ -5,6 +5,7 @@
 #include "engine/core/WeakRef.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -70,6 +71,8 @@ private:
         // A hole takes the ball only with its centre over it; gutters and obstacles as soon as its edge touches them.
         bool CentreOnly = false;
         Bounds Last{};
+        // The volume's world change stamp when Last was measured: a hazard that has not moved keeps its box.
+        std::uint64_t LastStamp = 0;
         double LastTime = 0.0;
         bool Seen = false;
         float VelocityX = 0.0f;
