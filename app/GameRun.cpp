@@ -52,12 +52,14 @@ bool GameRun::Start()
         _status = failure;
         return false;
     }
-    // Initialisation: the platform services and the content, while the renderer compiles its shaders (the first frame
-    // waits for the longer of the two, not for both); then the scene. Nothing that the renderer touches is the other
-    // thread's, and the services are in place once get() returns.
-    std::future<int> services = std::async(_client && ThreadsAvailable ? std::launch::async : std::launch::deferred,
-                                           [this] { return OpenServices(); });
+    // Initialisation: the sound card on one thread, the other platform services and the content on another, while the
+    // renderer compiles its shaders (the first frame waits for the longest of the three, not for all); then the scene.
+    // None of the three touches what another does, and all is in place once get() returns.
+    const std::launch policy = _client && ThreadsAvailable ? std::launch::async : std::launch::deferred;
+    std::future<void> sound = std::async(policy, [this] { OpenSound(); });
+    std::future<int> services = std::async(policy, [this] { return OpenServices(); });
     const int rendererFailure = _client ? StartRenderer() : 0;
+    sound.get();
     const int servicesFailure = services.get();
     if (rendererFailure != 0 || servicesFailure != 0)
     {
@@ -128,21 +130,6 @@ int GameRun::OpenServices()
     }
     _store = std::move(store.Store);
     Prefs::Use(_store.get());
-    // A headless run has no one holding a controller: it keeps the stand-in device and never starts SDL's controllers.
-    if (!_options.Headless)
-    {
-        Haptics::Use(&_client->Haptics());
-        // A sound card that cannot open costs the sound, not the game.
-        Result<AudioDevice*> audio = _client->OpenAudio();
-        if (audio)
-        {
-            Audio::Use(audio.Value());
-        }
-        else
-        {
-            Log::Error("{}; playing without sound", audio.Error());
-        }
-    }
     // A broken analytics queue costs the events of this run, not the game.
     Result<std::unique_ptr<SqliteAnalyticsBackend>> backend =
         SqliteAnalyticsBackend::Open(_dataFolder, *SqliteAnalyticsBackend::ParseCheckOutcome(_options.AnalyticsStatus));
@@ -169,6 +156,27 @@ int GameRun::OpenServices()
     }
     _content = std::move(content.Value());
     return 0;
+}
+
+void GameRun::OpenSound()
+{
+    // A headless run is silent, and has no one holding a controller: it keeps the stand-in devices and never starts
+    // SDL's sound or controllers.
+    if (_options.Headless)
+    {
+        return;
+    }
+    Haptics::Use(&_client->Haptics());
+    // A sound card that cannot open costs the sound, not the game.
+    Result<AudioDevice*> audio = _client->OpenAudio();
+    if (audio)
+    {
+        Audio::Use(audio.Value());
+    }
+    else
+    {
+        Log::Error("{}; playing without sound", audio.Error());
+    }
 }
 
 int GameRun::StartRenderer()

@@ -50,9 +50,11 @@ public:
 private:
     // Opens what the run draws into and sets the screen size; the exit status of a failure (reported), else 0.
     int OpenDisplay();
-    // The saved progress, the sound card, the analytics queue and the other platform services, then the content; the
-    // exit status of a failure (reported), else 0. Runs beside StartRenderer, on another thread when there is a window.
+    // The saved progress, the analytics queue and the other platform services, then the content; the exit status of a
+    // failure (reported), else 0. OpenSound opens the sound card and the controller's rumble of a window run. Both
+    // run beside StartRenderer, each on a thread of its own when there is a window.
     int OpenServices();
+    void OpenSound();
     int StartRenderer();
     void Render();
     // The ui-dump text and the screenshot of the scene as it stands, once per run.
