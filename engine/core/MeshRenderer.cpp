@@ -44,7 +44,8 @@ void MeshRenderer::Describe(FieldSet<MeshRenderer>& fields)
                  {"Lane", MaterialKind::Lane},
                  {"Gutter", MaterialKind::Gutter},
                  {"Hole", MaterialKind::Hole},
-                 {"Ground", MaterialKind::Ground}});
+                 {"Ground", MaterialKind::Ground},
+                 {"Veil", MaterialKind::Veil}});
     fields.Field("Visible", &MeshRenderer::Visible);
     fields.Field("BlobShadow", &MeshRenderer::BlobShadow);
 }

@@ -38,7 +38,11 @@ public:
         // A pit: black towards its middle, a striped rim.
         Hole,
         // Ground beside the road: broad mown stripes.
-        Ground
+        Ground,
+        // A thin veil lying flat over what is below it (a surface fog): a horizontal plane whose colour, at its
+        // alpha, tints the opaque surfaces seen through it. It is painted in their pixels rather than as a layer of
+        // its own; the renderer takes one veil a view, and draws any further ones as plain translucent planes.
+        Veil
     };
 
     MeshKind Mesh = MeshKind::Box;

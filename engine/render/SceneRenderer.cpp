@@ -17,7 +17,9 @@
 namespace
 {
 // The mesh shaders are built once per material (MATERIAL: MeshRenderer::MaterialKind) and once more for translucent
-// surfaces; SHADOWS says whether the variant looks up the shadow map. Each variant does only its own work per pixel.
+// surfaces; SHADOWS says whether the variant looks up the shadow map, VEILED whether it takes the veil's tint (opaque
+// surfaces do; translucent ones lie over the veil, as the surface fog's markers do). Each variant does only its own
+// work per pixel.
 constexpr const char* MeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -36,8 +38,8 @@ uniform vec2 uFogRange;
 out vec3 vNormal;
 out vec4 vColor;
 out float vFog;
-#if MATERIAL != 0
 out vec3 vWorld;
+#if MATERIAL != 0
 out vec3 vLocal;
 out vec3 vHalf;
 #endif
@@ -51,12 +53,12 @@ void main()
     vColor = aColor;
     vec4 world = model * vec4(aPosition, 1.0);
     vFog = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, distance(world.xyz, uEye)) : 0.0;
+    vWorld = world.xyz;
 #if MATERIAL != 0
     // Patterns that belong to a surface's own extent (edge lines, a pit's rim) work in metres across the mesh.
     vec3 size = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
     vLocal = aPosition * size;
     vHalf = 0.5 * size;
-    vWorld = world.xyz;
 #endif
 #if SHADOWS
     // Looked up a little off the surface, so that a surface does not shadow itself.
@@ -70,8 +72,8 @@ constexpr const char* MeshFragmentShader = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in float vFog;
-#if MATERIAL != 0
 in vec3 vWorld;
+#if MATERIAL != 0
 in vec3 vLocal;
 in vec3 vHalf;
 #endif
@@ -84,6 +86,12 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
+// The veil: its lit colour and alpha (0 when there is none), its extent (x from, z from, x to, z to), its height.
+uniform vec4 uVeilColor;
+uniform vec4 uVeilRect;
+uniform float uVeilHeight;
 layout(location = 0) out vec4 oColor;
 
 #if MATERIAL != 0
@@ -101,6 +109,21 @@ float Lines(float coordinate, float period, float width)
 float Shade(float n)
 {
     return fract(n * 0.7548777);
+}
+#endif
+
+#if VEILED
+// The colour seen through the veil, where the line of sight crosses the veil's plane inside its extent on its way to
+// this surface; hazed as the veil is where it is crossed.
+vec3 Veiled(vec3 color)
+{
+    float eyeAbove = uEye.y - uVeilHeight;
+    float surfaceAbove = vWorld.y - uVeilHeight;
+    bool crosses = eyeAbove * surfaceAbove < 0.0;
+    vec3 at = uEye + (vWorld - uEye) * (crosses ? eyeAbove / (eyeAbove - surfaceAbove) : 0.0);
+    bool inside = crosses && all(greaterThanEqual(at.xz, uVeilRect.xy)) && all(lessThanEqual(at.xz, uVeilRect.zw));
+    float haze = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, distance(at, uEye)) : 0.0;
+    return inside ? mix(color, mix(uVeilColor.rgb, uFogColor, haze), uVeilColor.a) : color;
 }
 #endif
 
@@ -163,7 +186,11 @@ void main()
     direct *= mapped ? texture(uShadowMap, vec3(position.xy, position.z - 0.0015)) : 1.0;
 #endif
     vec3 lit = Paint(vColor.rgb, normal) * (ambient + uLightColor * direct);
+#if VEILED
+    oColor = vec4(Veiled(mix(lit, uFogColor, vFog)), vColor.a);
+#else
     oColor = vec4(mix(lit, uFogColor, vFog), vColor.a);
+#endif
 }
 )";
 
@@ -333,6 +360,9 @@ struct MeshProgram
     GLint Eye = -1;
     GLint FogColor = -1;
     GLint FogRange = -1;
+    GLint VeilColor = -1;
+    GLint VeilRect = -1;
+    GLint VeilHeight = -1;
     GLint ShadowMap = -1;
 };
 } // namespace
@@ -363,7 +393,8 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create(std::string_view ve
         // things that would cast any, and the pixels are worth more elsewhere.
         const bool shadows = !translucent && variant != std::size_t(MeshRenderer::MaterialKind::Ground);
         const std::string defines = "#define MATERIAL " + std::to_string(translucent ? 0 : variant) +
-                                    "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+                                    "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define VEILED " +
+                                    (translucent ? "0" : "1") + "\n";
         Result<std::unique_ptr<ShaderProgram>> program =
             ShaderProgram::Build(versionLine, defines + MeshVertexShader, defines + MeshFragmentShader);
         if (!program)
@@ -383,6 +414,9 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create(std::string_view ve
         mesh.Eye = built.Uniform("uEye");
         mesh.FogColor = built.Uniform("uFogColor");
         mesh.FogRange = built.Uniform("uFogRange");
+        mesh.VeilColor = built.Uniform("uVeilColor");
+        mesh.VeilRect = built.Uniform("uVeilRect");
+        mesh.VeilHeight = built.Uniform("uVeilHeight");
         mesh.ShadowMap = built.Uniform("uShadowMap");
     }
     const struct
@@ -696,8 +730,20 @@ void SceneRenderer::Collect(const Scene& scene, const Camera& camera, const Matr
         {
             continue;
         }
+        const bool veil = renderer->Material == MeshRenderer::MaterialKind::Veil;
+        if (veil && _view.VeilColor.w == 0.0f)
+        {
+            // Lit as the side of the plane the camera sees.
+            const float height = bounds.Center().y;
+            const Vector3 light =
+                eye.y >= height ? SkyAmbient + LightColor * std::max(LightDirection.y, 0.0f) : GroundAmbient;
+            _view.VeilColor = Vector4(glm::min(Vector3(renderer->Color) * light, Vector3(1.0f)), renderer->Color.w);
+            _view.VeilRect = Vector4(bounds.Min.x, bounds.Min.z, bounds.Max.x, bounds.Max.z);
+            _view.VeilHeight = height;
+            continue;
+        }
         const std::size_t mesh = MeshIndex(renderer->Mesh, DetailFor(bounds, eye));
-        if (renderer->Color.w < 1.0f)
+        if (renderer->Color.w < 1.0f || veil)
         {
             const float depth = glm::dot(Vector3(model[3]) - eye, forward);
             _translucent.push_back({depth, mesh, instance});
@@ -915,6 +961,9 @@ void SceneRenderer::DrawMeshes(int firstBatch, int endBatch, RenderStats& stats)
             glUniform3fv(p.Eye, 1, glm::value_ptr(_view.Eye));
             glUniform3fv(p.FogColor, 1, glm::value_ptr(_view.FogColor));
             glUniform2fv(p.FogRange, 1, glm::value_ptr(_view.FogRange));
+            glUniform4fv(p.VeilColor, 1, glm::value_ptr(_view.VeilColor));
+            glUniform4fv(p.VeilRect, 1, glm::value_ptr(_view.VeilRect));
+            glUniform1f(p.VeilHeight, _view.VeilHeight);
             glUniform1i(p.ShadowMap, 0);
         }
         DrawBatches(index, index + 1, stats);

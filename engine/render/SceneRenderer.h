@@ -27,12 +27,13 @@ class TrailRenderer;
 // - soft blob shadows on the highest opaque surface below each renderer that asks for one (BlobShadow), larger and
 //   fainter the higher it floats, none when nothing is below it;
 // - the ribbons of active TrailRenderers, all in one draw;
-// - translucent renderers (colour alpha below 1, such as the surface fog), from far to near, neighbours of one mesh
-//   kind in one draw, in their plain colour and without shadows;
+// - translucent renderers (colour alpha below 1), from far to near, neighbours of one mesh kind in one draw, in their
+//   plain colour and without shadows;
 // - the live particles of active ParticleSystems as soft discs with a darker rim facing the camera, fading out over
 //   their lifetime.
 // Meshes are lit by one directional light from above and behind the camera, plus an ambient light that shades from
-// the sky's tone on upward faces to the ground's on downward ones, and fade into the camera's haze with distance.
+// the sky's tone on upward faces to the ground's on downward ones, and fade into the camera's haze with distance. A
+// veil (the surface fog) is no layer of its own: every mesh seen through it takes its tint in its own pixels.
 // Nothing outside the camera's view (or beyond its haze) is drawn, and things that cover few pixels are drawn with a
 // coarser mesh. Steady frames allocate nothing: the lists and the GPU buffers keep their capacity from frame to frame.
 class SceneRenderer
@@ -133,6 +134,11 @@ private:
         Vector3 Up{0.0f, 1.0f, 0.0f};
         Vector3 FogColor{1.0f};
         Vector2 FogRange{0.0f};
+        // The veil over the view (MeshRenderer::MaterialKind::Veil): its lit colour with its alpha (0: none), its
+        // extent (x from, z from, x to, z to) and its height.
+        Vector4 VeilColor{0.0f};
+        Vector4 VeilRect{0.0f};
+        float VeilHeight = 0.0f;
     };
     View _view;
     std::array<std::unique_ptr<GpuMesh>, MeshCount> _meshes;

@@ -321,6 +321,39 @@ TEST_F(RendererTest, ABallCastsAShadowAwayFromTheLightAndASoftOneRightBelowIt)
     EXPECT_EQ(Drawn().DrawCalls, withShadow.DrawCalls - 1);
 }
 
+TEST_F(RendererTest, AVeilTintsWhatIsSeenThroughItWithoutADrawOfItsOwnAsATranslucentPlaneWould)
+{
+    const Camera& camera = AddCamera();
+    AddFloor();
+    // A box standing through the veil: its top, above it, is not tinted.
+    AddMesh(MeshRenderer::MeshKind::Box, {-0.5f, 0.25f, 5.0f}, Vector3(0.3f, 0.5f, 0.3f), Vector4(0.8f, 0.1f, 0.1f, 1));
+    const Vector2 left = OnScreen(camera, Vector3(-0.5f, 0.0f, 3.0f));
+    const Vector2 right = OnScreen(camera, Vector3(0.5f, 0.0f, 3.0f));
+    const Vector2 boxTop = OnScreen(camera, Vector3(-0.5f, 0.5f, 5.0f));
+    Render();
+    const RenderStats bare = Drawn();
+    const Vector4 plainLeft = Pixel(int(left.x), int(left.y));
+    const Vector4 plainRight = Pixel(int(right.x), int(right.y));
+    const Vector4 plainTop = Pixel(int(boxTop.x), int(boxTop.y));
+    const Vector4 white(1.0f);
+
+    // Over the left half of the road; lit from above it is white.
+    AddMesh(MeshRenderer::MeshKind::Plane, {-0.5f, 0.05f, 5.0f}, {1, 1, 10}, Vector4(1, 1, 1, 0.5f)).Material =
+        MeshRenderer::MaterialKind::Veil;
+    Render();
+    EXPECT_EQ(Drawn().DrawCalls, bare.DrawCalls);
+    EXPECT_TRUE(Near(Pixel(int(left.x), int(left.y)), Blend(Vector4(Vector3(white), 0.5f), plainLeft), 0.02f));
+    EXPECT_TRUE(Near(Pixel(int(right.x), int(right.y)), plainRight, 0.01f));
+    EXPECT_TRUE(Near(Pixel(int(boxTop.x), int(boxTop.y)), plainTop, 0.01f));
+
+    // A second veil is drawn as the translucent plane it is, one draw more, and looks the same.
+    AddMesh(MeshRenderer::MeshKind::Plane, {0.5f, 0.05f, 5.0f}, {1, 1, 10}, Vector4(1, 1, 1, 0.5f)).Material =
+        MeshRenderer::MaterialKind::Veil;
+    Render();
+    EXPECT_EQ(Drawn().DrawCalls, bare.DrawCalls + 1);
+    EXPECT_TRUE(Near(Pixel(int(right.x), int(right.y)), Blend(Vector4(Vector3(white), 0.5f), plainRight), 0.02f));
+}
+
 TEST_F(RendererTest, ATrailIsARibbonThatNarrowsAndFadesBehindWhatLeavesIt)
 {
     const Camera& camera = AddCamera();
