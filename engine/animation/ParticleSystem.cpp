@@ -27,11 +27,8 @@ void ParticleSystem::Play()
 
 void ParticleSystem::Emit(int count)
 {
+    MakeRoom();
     const std::size_t room = static_cast<std::size_t>(std::max(MaxParticles, 0));
-    if (_particles.capacity() < room)
-    {
-        _particles.reserve(room);
-    }
     const Vector3 origin = GetTransform().Position();
     for (int i = 0; i < count && _particles.size() < room; ++i)
     {
@@ -47,6 +44,16 @@ void ParticleSystem::Emit(int count)
 void ParticleSystem::Awake()
 {
     _random = static_cast<std::uint32_t>(Random::Range(1, std::numeric_limits<int>::max()));
+    MakeRoom();
+}
+
+void ParticleSystem::OnCloned(const CloneMap& /*map*/)
+{
+    MakeRoom();
+}
+
+void ParticleSystem::MakeRoom()
+{
     _particles.reserve(static_cast<std::size_t>(std::max(MaxParticles, 0)));
 }
 

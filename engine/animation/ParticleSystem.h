@@ -50,6 +50,8 @@ public:
     int ParticleCount() const { return static_cast<int>(_particles.size()); }
 
     void Awake() override;
+    // A copy made with the scene makes its room then, not when it is first shown in play.
+    void OnCloned(const CloneMap& map) override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
@@ -57,6 +59,7 @@ public:
     static void Describe(FieldSet<ParticleSystem>& fields);
 
 private:
+    void MakeRoom();
     // Uniform in [0, 1) from the system's own generator, so that particles leave the game's random draws alone.
     float NextRandom();
     Vector3 EmissionVelocity();

@@ -11,6 +11,16 @@ float TrailRenderer::Freshness(const Point& point) const
 
 void TrailRenderer::Awake()
 {
+    MakeRoom();
+}
+
+void TrailRenderer::OnCloned(const CloneMap& /*map*/)
+{
+    MakeRoom();
+}
+
+void TrailRenderer::MakeRoom()
+{
     _points.reserve(std::size_t(std::max(MaxPoints, 2)));
 }
 

@@ -34,11 +34,15 @@ public:
     float Freshness(const Point& point) const;
 
     void Awake() override;
+    // A copy made with the scene makes its room then, not when it is first shown in play.
+    void OnCloned(const CloneMap& map) override;
     void OnDisable() override { _points.clear(); }
     void LateUpdate() override;
 
     static void Describe(FieldSet<TrailRenderer>& fields);
 
 private:
+    void MakeRoom();
+
     std::vector<Point> _points;
 };

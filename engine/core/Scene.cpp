@@ -65,6 +65,7 @@ void Scene::OnComponentAdded(Component& component)
         return;
     }
     component._creationIndex = ++_createdComponents;
+    CountLive(component, 1);
     if (_deferDepth == 0 && component._gameObject->_activeInHierarchy)
     {
         Wake(component);
@@ -189,6 +190,33 @@ void Scene::EraseHooks(Component& component)
     if (hooks & Component::LateUpdateHook)
     {
         Erase(_lateUpdaters, component);
+    }
+}
+
+void Scene::CountLive(const Component& component, int change)
+{
+    const auto count = [change](std::vector<Component*>& list, std::size_t& components)
+    {
+        components = change > 0 ? components + 1 : components - 1;
+        if (components > list.capacity())
+        {
+            // Doubling: a scene that grows one component at a time moves its lists a few times, not on every one.
+            list.reserve(std::max(components, 2 * list.capacity()));
+        }
+    };
+    count(_toStart, _liveComponents);
+    const std::uint8_t hooks = component.DefinedHooks();
+    if (hooks & Component::UpdateHook)
+    {
+        count(_updaters, _updateComponents);
+    }
+    if (hooks & Component::FixedUpdateHook)
+    {
+        count(_fixedUpdaters, _fixedUpdateComponents);
+    }
+    if (hooks & Component::LateUpdateHook)
+    {
+        count(_lateUpdaters, _lateUpdateComponents);
     }
 }
 
@@ -338,8 +366,9 @@ bool Scene::DestroyMarked()
     }
     // OnDestroy may mark more, even what this pass has already destroyed: run rounds until nothing is left, and free
     // nothing before the last round, so every marked pointer stays readable.
-    std::vector<Component*> components;
-    std::vector<GameObject*> objects;
+    assert(_destroyingComponents.empty() && _destroyingObjects.empty() && "DestroyMarked is not reentrant");
+    std::vector<Component*>& components = _destroyingComponents;
+    std::vector<GameObject*>& objects = _destroyingObjects;
     while (!_markedObjects.empty() || !_markedComponents.empty())
     {
         const std::size_t firstComponent = components.size();
@@ -359,6 +388,7 @@ bool Scene::DestroyMarked()
             }
             if (_engine)
             {
+                CountLive(*component, -1);
                 _engine->OnComponentDestroyed(*component);
             }
         }
@@ -396,6 +426,8 @@ bool Scene::DestroyMarked()
     }
     std::erase_if(_roots, [](const GameObject* root) { return root->_destroyed; });
     std::erase_if(_objects, [](const auto& object) { return object->_destroyed; });
+    components.clear();
+    objects.clear();
     return true;
 }
 
@@ -421,6 +453,7 @@ void Scene::DestroyTree(GameObject& object)
         }
         if (_engine)
         {
+            CountLive(*component, -1);
             _engine->OnComponentDestroyed(*component);
         }
     }

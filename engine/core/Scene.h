@@ -86,6 +86,9 @@ private:
     void Disable(Component& component);
     void InsertHooks(Component& component);
     void EraseHooks(Component& component);
+    // A live component comes (change 1) or goes (change -1): the start list and the hook lists keep room for every
+    // live component that may join them, so that enabling one in play never grows a list.
+    void CountLive(const Component& component, int change);
     static bool CreatedBefore(const Component* a, const Component* b);
     void Insert(std::vector<Component*>& list, Component& component);
     void Erase(std::vector<Component*>& list, Component& component);
@@ -113,10 +116,18 @@ private:
     std::vector<Component*> _updaters;
     std::vector<Component*> _fixedUpdaters;
     std::vector<Component*> _lateUpdaters;
+    // Live components, and those that define Update, FixedUpdate and LateUpdate: the room each list keeps.
+    std::size_t _liveComponents = 0;
+    std::size_t _updateComponents = 0;
+    std::size_t _fixedUpdateComponents = 0;
+    std::size_t _lateUpdateComponents = 0;
     HookWalk _walk;
     // Components enabled since the frame's Start pass that have not started yet.
     std::vector<Component*> _toStart;
     std::vector<GameObject*> _markedObjects;
     std::vector<Component*> _markedComponents;
+    // What DestroyMarked is destroying; kept with its room between frames so that a destruction allocates nothing.
+    std::vector<Component*> _destroyingComponents;
+    std::vector<GameObject*> _destroyingObjects;
     std::unique_ptr<FixedStepSystem> _physics;
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -51,7 +52,11 @@ std::string DumpJson(const Json& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string UtcTimestamp()
+// Room for "2025-03-01T09:30:00.125Z" and more.
+using Timestamp = std::array<char, 40>;
+
+// The time now in UTC, written into text, which the result views: an event queued in play allocates nothing for it.
+std::string_view UtcTimestamp(Timestamp& text)
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -59,9 +64,9 @@ std::string UtcTimestamp()
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    return fmt::format("{}.{:03}Z", text, milliseconds);
+    const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &utc);
+    const auto end = fmt::format_to_n(text.data() + length, text.size() - length, ".{:03}Z", milliseconds);
+    return {text.data(), static_cast<std::size_t>(end.out - text.data())};
 }
 
 // " [name=value, ...]" from the stored JSON array; a value that is not such an array is shown as it is stored.
@@ -141,7 +146,7 @@ Result<std::unique_ptr<SqliteAnalyticsBackend>> SqliteAnalyticsBackend::Open(con
 }
 
 SqliteAnalyticsBackend::SqliteAnalyticsBackend(std::unique_ptr<SqliteFile> file, CheckOutcome checkOutcome)
-    : _file(std::move(file)), _checkOutcome(checkOutcome)
+    : _file(std::move(file)), _folder(_file->Path().parent_path()), _checkOutcome(checkOutcome)
 {
 }
 
@@ -188,7 +193,7 @@ void SqliteAnalyticsBackend::Insert(const std::string& name, const std::string* 
 {
     sqlite3* database = _file->Database();
     std::error_code spaceError;
-    const std::filesystem::space_info space = std::filesystem::space(_file->Path().parent_path(), spaceError);
+    const std::filesystem::space_info space = std::filesystem::space(_folder, spaceError);
     if (!spaceError && space.available < StoreReserveBytes)
     {
         if (!_givingWay)
@@ -204,7 +209,8 @@ void SqliteAnalyticsBackend::Insert(const std::string& name, const std::string* 
         return;
     }
     _givingWay = false;
-    const std::string time = UtcTimestamp();
+    Timestamp timeText;
+    const std::string_view time = UtcTimestamp(timeText);
     // SQLITE_STATIC is safe: the bindings are cleared before these strings go away.
     int code = sqlite3_bind_text(_insert, 1, time.data(), static_cast<int>(time.size()), SQLITE_STATIC);
     if (code == SQLITE_OK)

@@ -69,6 +69,8 @@ private:
     void Insert(const std::string& name, const std::string* parametersJson);
 
     std::unique_ptr<SqliteFile> _file;
+    // The folder of the file, whose free room every event checks.
+    std::filesystem::path _folder;
     CheckOutcome _checkOutcome;
     AnalyticsApp _app{"default"};
     sqlite3_stmt* _insert = nullptr;

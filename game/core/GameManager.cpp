@@ -47,7 +47,7 @@ void GameManager::Start()
     const std::int32_t level = CacheManager::GetLevel();
     _level = level;
     SetGameState(GameState::Loading);
-    AnalyticsEvent::LevelStarted::Build(level)->Log();
+    AnalyticsEvent::LevelStarted::Build(level).Log();
     ::RoadManager* roadManager = Services::Instance()->RoadManager();
     if (!roadManager)
     {
@@ -106,7 +106,7 @@ void GameManager::FinalShoot(FinalMultiplier finalMultiplier)
 
 void GameManager::LevelCompleted()
 {
-    AnalyticsEvent::LevelCompleted::Build(CacheManager::GetLevel())->Log();
+    AnalyticsEvent::LevelCompleted::Build(CacheManager::GetLevel()).Log();
     // The balance, the best score and the next level belong together: one write keeps them all or none.
     CacheManager::SaveLevelCompleted(
         SaturatingAdd(CacheManager::Coins(), Services::Instance()->GameSettings().CoinsPerLevel),
@@ -121,7 +121,7 @@ void GameManager::LevelCompleted()
 
 void GameManager::LevelFailed()
 {
-    AnalyticsEvent::LevelFailed::Build(CacheManager::GetLevel())->Log();
+    AnalyticsEvent::LevelFailed::Build(CacheManager::GetLevel()).Log();
     HapticManager::PlayDefeat();
     SetGameState(GameState::LevelFailed);
 }

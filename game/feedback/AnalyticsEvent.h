@@ -1,10 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 // An analytics event of a level attempt. The level number is part of the name; the events carry no parameters.
-// Building one sends nothing: Log() does.
+// Building one sends nothing: Log() does. Events are small values: building and logging one writes nothing on the heap.
 class AnalyticsEvent
 {
 public:
@@ -14,25 +13,29 @@ public:
 
     virtual ~AnalyticsEvent() = default;
 
-    virtual std::string Name() const = 0;
+    // The kind's prefix followed by the level in plain decimal.
+    std::string Name() const;
 
     // Hands the event to the kit's analytics logger and returns at once; it never reports success or failure.
     void Log() const;
 
 protected:
     AnalyticsEvent() = default;
+
+    // Appends the name to text.
+    virtual void WriteName(std::string& text) const = 0;
 };
 
 class AnalyticsEvent::LevelStarted final : public AnalyticsEvent
 {
 public:
     explicit LevelStarted(int level) : _level(level) {}
-    static std::unique_ptr<LevelStarted> Build(int level) { return std::make_unique<LevelStarted>(level); }
-
-    // "level_started_" followed by the level in plain decimal.
-    std::string Name() const override { return "level_started_" + std::to_string(_level); }
+    static LevelStarted Build(int level) { return LevelStarted(level); }
 
 private:
+    // "level_started_" and the level.
+    void WriteName(std::string& text) const override;
+
     int _level;
 };
 
@@ -40,12 +43,12 @@ class AnalyticsEvent::LevelFailed final : public AnalyticsEvent
 {
 public:
     explicit LevelFailed(int level) : _level(level) {}
-    static std::unique_ptr<LevelFailed> Build(int level) { return std::make_unique<LevelFailed>(level); }
-
-    // "level_failed_" followed by the level in plain decimal.
-    std::string Name() const override { return "level_failed_" + std::to_string(_level); }
+    static LevelFailed Build(int level) { return LevelFailed(level); }
 
 private:
+    // "level_failed_" and the level.
+    void WriteName(std::string& text) const override;
+
     int _level;
 };
 
@@ -53,11 +56,11 @@ class AnalyticsEvent::LevelCompleted final : public AnalyticsEvent
 {
 public:
     explicit LevelCompleted(int level) : _level(level) {}
-    static std::unique_ptr<LevelCompleted> Build(int level) { return std::make_unique<LevelCompleted>(level); }
-
-    // "level_completed_" followed by the level in plain decimal.
-    std::string Name() const override { return "level_completed_" + std::to_string(_level); }
+    static LevelCompleted Build(int level) { return LevelCompleted(level); }
 
 private:
+    // "level_completed_" and the level.
+    void WriteName(std::string& text) const override;
+
     int _level;
 };

@@ -1,5 +1,6 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "tests/support/AllocationCount.h"
 
@@ -211,5 +212,27 @@ TEST(ParticleSystem, SteadySimulationAllocatesNothing)
     }
     EXPECT_EQ(AllocationCount::Now() - before, 0);
     EXPECT_EQ(scene.System().ParticleCount(), 60) << "120 per second living half a second";
+}
+
+TEST(ParticleSystem, ACopyShownForTheFirstTimeInPlayAllocatesNothing)
+{
+    // A scene's rig is a template copy whose effects wait hidden until play shows them.
+    Template rig("Rig");
+    GameObject& effect = rig.Root().GetScene().CreateObject("Effect", &rig.Root().GetTransform());
+    effect.SetActive(false);
+    ParticleSystem& source = effect.AddComponent<ParticleSystem>();
+    source.BurstCount = 30;
+    source.MaxParticles = 200;
+    source.RateOverTime = 120.0f;
+    source.StartLifetime = 5.0f;
+    Engine engine;
+    engine.LoadScene([&rig](Scene& scene) { scene.Clone(rig.Root(), nullptr); });
+    engine.RunFrames(10, 1.0 / 60.0);
+    ParticleSystem& copy = *engine.ActiveScene().FindFirst<ParticleSystem>(true);
+    const long before = AllocationCount::Now();
+    copy.GetGameObject().SetActive(true);
+    engine.RunFrames(60, 1.0 / 60.0);
+    EXPECT_EQ(AllocationCount::Now() - before, 0);
+    EXPECT_EQ(copy.ParticleCount(), 150) << "the burst and a second at 120 a second, all alive";
 }
 } // namespace

@@ -8,6 +8,15 @@
 
 namespace
 {
+// Every per-frame hook, nothing else.
+struct Counter : ComponentOf<Counter>
+{
+    int Frames = 0;
+    void Update() override { ++Frames; }
+    void FixedUpdate() override { ++Frames; }
+    void LateUpdate() override { ++Frames; }
+};
+
 struct Busy : ComponentOf<Busy>
 {
     int Steps = 0;
@@ -50,6 +59,45 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing)
     EXPECT_EQ(AllocationCount::Now() - before, 0);
     EXPECT_GT(engine.ActiveScene().FindFirst<Busy>()->Laps, 90);
 }
+TEST(FrameAllocation, ShowingAndDestroyingObjectsInPlayAllocateNothing)
+{
+    // Twice as many components wait hidden as have ever run: the start and hook lists make room for them when they
+    // are made, not when they first show; objects destroyed in play go without the destruction pass allocating.
+    constexpr int Shown = 10;
+    constexpr int Hidden = 20;
+    Engine engine;
+    engine.LoadScene(
+        [](Scene& scene)
+        {
+            for (int i = 0; i < Shown; ++i)
+            {
+                scene.CreateObject("Busy").AddComponent<Counter>();
+            }
+            GameObject& hidden = scene.CreateObject("Hidden");
+            hidden.SetActive(false);
+            for (int i = 0; i < Hidden; ++i)
+            {
+                scene.CreateObject("Waiting", &hidden.GetTransform()).AddComponent<Counter>();
+            }
+        });
+    // A destruction before, as in any game's first attempt.
+    GameObject::Destroy(engine.ActiveScene().CreateObject("Gone").AddComponent<Counter>().GetGameObject());
+    engine.RunFrames(10, 1.0 / 60.0);
+    GameObject& hidden = *engine.ActiveScene().Roots().back();
+    ASSERT_EQ(hidden.Name(), "Hidden");
+    const long before = AllocationCount::Now();
+    hidden.SetActive(true);
+    engine.RunFrames(10, 1.0 / 60.0);
+    for (int i = 0; i < Shown; ++i)
+    {
+        GameObject::Destroy(*engine.ActiveScene().Roots().front());
+        engine.RunFrames(1, 1.0 / 60.0);
+    }
+    EXPECT_EQ(AllocationCount::Now() - before, 0);
+    EXPECT_EQ(engine.ActiveScene().Roots().size(), 1u);
+    EXPECT_GT(hidden.GetTransform().Children().front()->GetGameObject().GetComponent<Counter>()->Frames, 0);
+}
+
 TEST(FrameAllocation, RoutinesStartedInSteadyFramesAllocateNothing)
 {
     // Starts a short routine every frame, as a pin group does on each knock-down, and logs a line each time.

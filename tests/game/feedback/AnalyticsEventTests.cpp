@@ -9,24 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace
 {
 TEST(AnalyticsEventTests, TheLevelIsWrittenInPlainDecimalAfterTheKindsPrefix)
 {
     // columns: event, expected name
-    const std::pair<std::unique_ptr<AnalyticsEvent>, const char*> cases[] = {
-        {AnalyticsEvent::LevelStarted::Build(1), "level_started_1"},
-        {AnalyticsEvent::LevelStarted::Build(0), "level_started_0"},
-        {AnalyticsEvent::LevelFailed::Build(-3), "level_failed_-3"},
-        {AnalyticsEvent::LevelCompleted::Build(12), "level_completed_12"},
-        {AnalyticsEvent::LevelCompleted::Build(1000000), "level_completed_1000000"},
-        {AnalyticsEvent::LevelFailed::Build(INT_MIN), "level_failed_-2147483648"},
-        {AnalyticsEvent::LevelStarted::Build(INT_MAX), "level_started_2147483647"},
+    const std::pair<std::string, const char*> cases[] = {
+        {AnalyticsEvent::LevelStarted::Build(1).Name(), "level_started_1"},
+        {AnalyticsEvent::LevelStarted::Build(0).Name(), "level_started_0"},
+        {AnalyticsEvent::LevelFailed::Build(-3).Name(), "level_failed_-3"},
+        {AnalyticsEvent::LevelCompleted::Build(12).Name(), "level_completed_12"},
+        {AnalyticsEvent::LevelCompleted::Build(1000000).Name(), "level_completed_1000000"},
+        {AnalyticsEvent::LevelFailed::Build(INT_MIN).Name(), "level_failed_-2147483648"},
+        {AnalyticsEvent::LevelStarted::Build(INT_MAX).Name(), "level_started_2147483647"},
     };
-    for (const auto& [event, name] : cases)
+    for (const auto& [name, expected] : cases)
     {
-        EXPECT_EQ(event->Name(), name);
+        EXPECT_EQ(name, expected);
     }
 }
 
@@ -40,10 +41,10 @@ TEST(AnalyticsEventTests, OnlyLogSendsAndEachLogSendsOneEventWithoutParameters)
     backend.CompleteCheck(AnalyticsDependencyStatus::Available);
     engine.Frame(1.0 / 60.0);
 
-    auto completed = AnalyticsEvent::LevelCompleted::Build(12);
+    const AnalyticsEvent::LevelCompleted completed = AnalyticsEvent::LevelCompleted::Build(12);
     EXPECT_TRUE(backend.Events().empty()) << "building sends nothing";
-    completed->Log();
-    completed->Log();
+    completed.Log();
+    completed.Log();
     ASSERT_EQ(backend.EventNames(), (std::vector<std::string>{"level_completed_12", "level_completed_12"}));
     EXPECT_FALSE(backend.Events()[0].Parameters.has_value());
     AnalyticsBackend::Use(nullptr);
