@@ -47,8 +47,9 @@ void ParticleSystem::Awake()
     MakeRoom();
 }
 
-void ParticleSystem::OnCloned(const CloneMap& /*map*/)
+void ParticleSystem::OnCloned(const CloneMap& map)
 {
+    ComponentOf<ParticleSystem>::OnCloned(map);
     MakeRoom();
 }
 

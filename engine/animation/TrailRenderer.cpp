@@ -14,8 +14,9 @@ void TrailRenderer::Awake()
     MakeRoom();
 }
 
-void TrailRenderer::OnCloned(const CloneMap& /*map*/)
+void TrailRenderer::OnCloned(const CloneMap& map)
 {
+    ComponentOf<TrailRenderer>::OnCloned(map);
     MakeRoom();
 }
 
