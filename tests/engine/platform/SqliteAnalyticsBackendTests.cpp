@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsBackendParameter.h"
 #include "engine/platform/SqliteAnalyticsBackend.h"
+#include "tests/support/AllocationCount.h"
 
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -99,6 +100,23 @@ TEST(SqliteAnalyticsBackendTests, AnEventIsCommittedWhenLogEventReturns)
     backend->LogEvent("level_failed_2");
     EXPECT_EQ(ListedWithoutTime(folder.Path()), std::vector<std::string>{"level_failed_2"})
         << "another connection reads it while the backend is open";
+}
+
+TEST(SqliteAnalyticsBackendTests, QueueingAnEventWithoutParametersAllocatesNothing)
+{
+    // A level's completion is queued in the middle of play; SQLite's own memory is not the heap counted here.
+    TempFolder folder;
+    auto backend = OpenBackend(folder.Path());
+    ASSERT_NE(backend, nullptr);
+    const std::string name = "level_completed_12";
+    backend->LogEvent(name);
+    const long before = AllocationCount::Now();
+    for (int i = 0; i < 20; ++i)
+    {
+        backend->LogEvent(name);
+    }
+    EXPECT_EQ(AllocationCount::Now() - before, 0);
+    EXPECT_EQ(ListedWithoutTime(folder.Path()).size(), 21u);
 }
 
 TEST(SqliteAnalyticsBackendTests, NamesAndValuesAreStoredAsTheyAreNeverRunAsSql)
