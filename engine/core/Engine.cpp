@@ -13,6 +13,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -28,6 +29,9 @@ constexpr double TimeTolerance = 1e-9;
 // Routine frames are kept in free lists of blocks by size, in steps of RoutineBlock bytes up to the largest class.
 constexpr std::size_t RoutineBlock = 64;
 constexpr std::size_t RoutineClasses = 16;
+// An empty list is refilled with this many blocks at once, so that more routines of a size running at once than ever
+// before (a tween started while the last is still running) seldom needs a new allocation.
+constexpr std::size_t RoutineBatch = 16;
 
 struct FreeRoutineFrame
 {
@@ -467,7 +471,16 @@ void* Routine::promise_type::operator new(std::size_t size)
         free = frame->Next;
         return frame;
     }
-    return ::operator new((sizeClass + 1) * RoutineBlock);
+    // The batch is never given back: its blocks stay on the free list for the run.
+    const std::size_t blockSize = (sizeClass + 1) * RoutineBlock;
+    auto* batch = static_cast<std::byte*>(::operator new(RoutineBatch* blockSize));
+    for (std::size_t block = 1; block < RoutineBatch; ++block)
+    {
+        auto* spare = reinterpret_cast<FreeRoutineFrame*>(batch + block * blockSize);
+        spare->Next = FreeRoutineFrames(sizeClass);
+        FreeRoutineFrames(sizeClass) = spare;
+    }
+    return batch;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept

@@ -124,6 +124,14 @@ void Collider::Build()
     _object->setActivationState(ISLAND_SLEEPING);
     _syncedStamp = transform.WorldChangeStamp();
     PlaceObject(transform.LocalToWorldMatrix());
+    if (!_parked)
+    {
+        Enter();
+    }
+}
+
+void Collider::Enter()
+{
     if (_isTrigger)
     {
         _world->Bullet().addCollisionObject(_object.get(), PhysicsWorld::TriggerGroup, PhysicsWorld::TriggerMask);
@@ -140,7 +148,10 @@ void Collider::Release()
 {
     if (_object)
     {
-        _world->Bullet().removeCollisionObject(_object.get());
+        if (!_parked)
+        {
+            _world->Bullet().removeCollisionObject(_object.get());
+        }
         _world->ForgetObject(*_object);
         _object.reset();
         std::erase(_world->_placed, this);

@@ -69,6 +69,8 @@ private:
     bool IsPartOfBody() const { return _body && !_isTrigger; }
     // Makes the shape at the current scale and, unless the collider is part of a body, its own static object.
     void Build();
+    // Puts the collider's own object into the simulation.
+    void Enter();
     void Release();
     // Follows the Transform when the collider has its own object.
     void SyncFromTransform();
@@ -81,6 +83,8 @@ private:
     PhysicsWorld* _world = nullptr;
     RigidBody* _body = nullptr;
     bool _dirty = true;
+    // Out of the simulation but kept built (PhysicsWorld::SetParked).
+    bool _parked = false;
     std::unique_ptr<btCollisionShape> _shape;
     std::unique_ptr<btCollisionObject> _object;
     Vector3 _builtScale{1.0f};

@@ -204,19 +204,27 @@ PhysicsWorld::~PhysicsWorld()
     // Nothing is reported any more: forgetting the pairs first keeps the releases below short.
     _touching.clear();
     // Bodies first: their shapes are made of their colliders' shapes.
-    for (RigidBody* body : _bodies)
+    for (std::vector<RigidBody*>* list : {&_bodies, &_parkedBodies})
     {
-        body->Release();
-        body->_world = nullptr;
-        body->_attached.clear();
-        body->_dirty = true;
+        for (RigidBody* body : *list)
+        {
+            body->Release();
+            body->_world = nullptr;
+            body->_attached.clear();
+            body->_dirty = true;
+            body->_parked = false;
+        }
     }
-    for (Collider* collider : _colliders)
+    for (std::vector<Collider*>* list : {&_colliders, &_parkedColliders})
     {
-        collider->Release();
-        collider->_world = nullptr;
-        collider->_body = nullptr;
-        collider->_dirty = true;
+        for (Collider* collider : *list)
+        {
+            collider->Release();
+            collider->_world = nullptr;
+            collider->_body = nullptr;
+            collider->_dirty = true;
+            collider->_parked = false;
+        }
     }
 }
 
@@ -340,10 +348,12 @@ void PhysicsWorld::Remove(Collider& collider)
 {
     ForgetPairs(collider);
     std::erase(_colliders, &collider);
+    std::erase(_parkedColliders, &collider);
     Attach(collider, nullptr);
     collider.Release();
     collider._world = nullptr;
     collider._dirty = true;
+    collider._parked = false;
 }
 
 void PhysicsWorld::Add(RigidBody& body)
@@ -372,11 +382,13 @@ void PhysicsWorld::Add(RigidBody& body)
 void PhysicsWorld::Remove(RigidBody& body)
 {
     std::erase(_bodies, &body);
+    std::erase(_parkedBodies, &body);
     std::erase(_joinedAtRest, &body);
     std::erase(_pendingMoves, &body);
     body.Release();
     body._world = nullptr;
     body._dirty = true;
+    body._parked = false;
     _scratch.swap(body._attached);
     body._attached.clear();
     for (Collider* collider : _scratch)
@@ -452,6 +464,82 @@ void PhysicsWorld::ForgetObject(const btCollisionObject& object)
             pair.SecondObject = nullptr;
         }
     }
+}
+
+void PhysicsWorld::SetParked(GameObject& root, bool parked)
+{
+    Refresh();
+    // Room for twice what there is at the first parking, usually when the scene is built, so that later ones
+    // allocate nothing even when a few more bodies have joined since.
+    const std::size_t bodies = _bodies.size() + _parkedBodies.size();
+    const std::size_t colliders = _colliders.size() + _parkedColliders.size();
+    if (_parkedBodies.capacity() < bodies || _parkedColliders.capacity() < colliders)
+    {
+        _parkedBodies.reserve(2 * bodies);
+        _parkedColliders.reserve(2 * colliders);
+        _scratchBodies.reserve(2 * bodies);
+        _scratchColliders.reserve(2 * colliders);
+    }
+    _scratchBodies.clear();
+    root.GetComponentsInChildren<RigidBody>(_scratchBodies);
+    for (RigidBody* body : _scratchBodies)
+    {
+        if (body->_world != this || body->_parked == parked || !body->_body)
+        {
+            continue;
+        }
+        body->_parked = parked;
+        if (parked)
+        {
+            _bullet->removeRigidBody(body->_body.get());
+            ForgetObject(*body->_body);
+            for (const Collider* part : body->_attached)
+            {
+                ForgetPairs(*part);
+            }
+            std::erase(_bodies, body);
+            std::erase(_joinedAtRest, body);
+            std::erase(_pendingMoves, body);
+            _parkedBodies.push_back(body);
+        }
+        else
+        {
+            std::erase(_parkedBodies, body);
+            _bodies.push_back(body);
+            body->Enter(true);
+            body->SyncFromTransform();
+        }
+    }
+    _scratchColliders.clear();
+    root.GetComponentsInChildren<Collider>(_scratchColliders);
+    for (Collider* collider : _scratchColliders)
+    {
+        // A body's parts have no object of their own: they went with the body.
+        if (collider->_world != this || collider->_parked == parked || !collider->_object)
+        {
+            continue;
+        }
+        collider->_parked = parked;
+        if (parked)
+        {
+            _bullet->removeCollisionObject(collider->_object.get());
+            ForgetObject(*collider->_object);
+            ForgetPairs(*collider);
+            std::erase(_colliders, collider);
+            std::erase(_placed, collider);
+            std::erase(_triggers, collider);
+            _parkedColliders.push_back(collider);
+        }
+        else
+        {
+            std::erase(_parkedColliders, collider);
+            _colliders.push_back(collider);
+            collider->Enter();
+            collider->SyncFromTransform();
+        }
+    }
+    _scratchColliders.clear();
+    _scratchBodies.clear();
 }
 
 void PhysicsWorld::Refresh()

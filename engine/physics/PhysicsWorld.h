@@ -69,6 +69,12 @@ public:
     // A new world with the bodies and colliders of objects that survive scene loads moved into it.
     std::unique_ptr<FixedStepSystem> ForSceneLoad() override;
 
+    // Takes the bodies and colliders of root's tree out of the simulation, or puts them back. Parked, they stay built,
+    // in no step, query or contact; back, they stand where their Transforms are, and a dynamic body resting on
+    // something starts asleep as one built there would. So a part of the scene far from the action costs nothing a
+    // step and comes back without being built again. Parking builds what is not built yet.
+    void SetParked(GameObject& root, bool parked);
+
     // Appends every collider in the world that overlaps the sphere (solid and trigger, all layers) to out, each once,
     // in creation order.
     void OverlapSphere(const Vector3& centre, float radius, std::vector<Collider*>& out);
@@ -246,6 +252,12 @@ private:
     // Dynamic bodies that joined the world without motion during the current Refresh.
     std::vector<RigidBody*> _joinedAtRest;
     std::vector<Collider*> _scratch;
+    // SetParked's own: _scratch gives its room away to bodies.
+    std::vector<RigidBody*> _scratchBodies;
+    std::vector<Collider*> _scratchColliders;
+    // Out of the simulation, kept built (SetParked).
+    std::vector<RigidBody*> _parkedBodies;
+    std::vector<Collider*> _parkedColliders;
     bool _dirty = false;
     // The number of the coming step, or of the one under way.
     std::uint64_t _stepIndex = 1;

@@ -253,7 +253,10 @@ void RigidBody::Build()
             linearVelocity = _body->getLinearVelocity();
             angularVelocity = _body->getAngularVelocity();
         }
-        world.Bullet().removeRigidBody(_body.get());
+        if (!_parked)
+        {
+            world.Bullet().removeRigidBody(_body.get());
+        }
         world.ForgetObject(*_body);
         _body.reset();
     }
@@ -340,7 +343,6 @@ void RigidBody::Build()
     {
         _body->setCollisionFlags(_body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         _body->setActivationState(DISABLE_DEACTIVATION);
-        world.Bullet().addRigidBody(_body.get(), PhysicsWorld::KinematicGroup, PhysicsWorld::KinematicMask);
     }
     else
     {
@@ -353,25 +355,44 @@ void RigidBody::Build()
         _body->setCcdSweptSphereRadius(CcdSphereShare * smallest);
         _body->setLinearVelocity(linearVelocity);
         _body->setAngularVelocity(angularVelocity);
+    }
+    _builtKinematic = _isKinematic;
+    if (!_parked)
+    {
+        Enter(joining);
+    }
+    _builtScale = transform.LossyScale();
+    _syncedMatrix = matrix;
+    _syncedStamp = transform.WorldChangeStamp();
+}
+
+void RigidBody::Enter(bool testRest)
+{
+    PhysicsWorld& world = *_world;
+    if (_isKinematic)
+    {
+        world.Bullet().addRigidBody(_body.get(), PhysicsWorld::KinematicGroup, PhysicsWorld::KinematicMask);
+    }
+    else
+    {
         world.Bullet().addRigidBody(_body.get(), PhysicsWorld::DynamicGroup, PhysicsWorld::DynamicMask);
-        if (joining)
+        if (testRest)
         {
             world._joinedAtRest.push_back(this);
         }
     }
-    _builtKinematic = _isKinematic;
     _body->setUserIndex2(PhysicsWorld::StepMark(world._stepIndex));
     _placedForStep = world._stepIndex;
-    _builtScale = transform.LossyScale();
-    _syncedMatrix = matrix;
-    _syncedStamp = transform.WorldChangeStamp();
 }
 
 void RigidBody::Release()
 {
     if (_body)
     {
-        _world->Bullet().removeRigidBody(_body.get());
+        if (!_parked)
+        {
+            _world->Bullet().removeRigidBody(_body.get());
+        }
         _world->ForgetObject(*_body);
         _body.reset();
     }

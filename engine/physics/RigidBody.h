@@ -86,6 +86,9 @@ private:
     btRigidBody* Built();
     // Makes the Bullet body from the solid colliders attached now, keeping its motion unless its kind changed.
     void Build();
+    // Puts the built body into the simulation, placed for the coming step; with testRest, a dynamic one that rests on
+    // something there starts asleep.
+    void Enter(bool testRest);
     void Rebuild();
     void Release();
     // Follows a Transform whose world pose was set directly.
@@ -107,6 +110,8 @@ private:
 
     PhysicsWorld* _world = nullptr;
     bool _dirty = true;
+    // Out of the simulation but kept built (PhysicsWorld::SetParked).
+    bool _parked = false;
     bool _builtKinematic = false;
     // Where the body's Bullet pose was before the step's kinematic move.
     Vector3 _sweepFrom{0.0f};

@@ -2,7 +2,7 @@
 
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Template.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "game/level/Floor.h"
 
@@ -46,6 +46,7 @@ void RoadChunk::SetInPlay(bool inPlay)
         return;
     }
     _inPlay = inPlay;
+    PhysicsWorld::Of(GetGameObject().GetScene()).SetParked(GetGameObject(), !inPlay);
     for (const WeakRef<Component>& part : _parts)
     {
         if (Component* component = part.Get())
@@ -79,7 +80,7 @@ void RoadChunk::Awake()
         {
             _bodies.emplace_back(body);
         }
-        if (body || dynamic_cast<Collider*>(component) || component->DefinedHooks() != 0)
+        if (component->DefinedHooks() != 0)
         {
             _parts.emplace_back(component);
         }

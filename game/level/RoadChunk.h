@@ -22,9 +22,9 @@ public:
     bool HasMeasurableLength() const;
 
     // A chunk out of play keeps its place and its look (it is still drawn and found), but its bodies and colliders
-    // are out of the physics world and its components with per-frame hooks are disabled, so that it costs nothing a
-    // frame. Back in play, a body that rests on something starts asleep, as when the chunk was built. For placed
-    // chunks; the parts are those the chunk held when it woke.
+    // are parked out of the physics world, kept built, and its components with per-frame hooks are disabled, so that
+    // it costs nothing a frame and allocates nothing when it comes back. Back in play, a body that rests on something
+    // starts asleep, as when the chunk was built. For placed chunks; the parts are those the chunk held when it woke.
     void SetInPlay(bool inPlay);
     bool InPlay() const { return _inPlay; }
     // Whether all of the chunk lies before z: every dynamic body's position has its z below that, and unless
@@ -52,7 +52,7 @@ private:
     WeakRef<Transform> _startTransform;
     WeakRef<Transform> _endTransform;
     bool _inPlay = true;
-    // What SetInPlay switches: the bodies, colliders and per-frame components below the chunk, in hierarchy order.
+    // What SetInPlay enables and disables: the components with per-frame hooks below the chunk, in hierarchy order.
     std::vector<WeakRef<Component>> _parts;
     std::vector<WeakRef<RigidBody>> _bodies;
 };

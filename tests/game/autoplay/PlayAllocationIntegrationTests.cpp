@@ -106,6 +106,20 @@ Phase PhaseNow(const std::vector<WeakRef<RigidBody>>& bodies)
     }
 }
 
+// The game's state and final stage: a change shows another screen.
+int StateNow()
+{
+    const Services* services = Services::Instance();
+    const GameManager* gameManager = services ? services->GameManager() : nullptr;
+    return gameManager
+               ? static_cast<int>(gameManager->GameState()) * 16 + static_cast<int>(gameManager->FinalStageState())
+               : -1;
+}
+
+// A component's first frame may subscribe to an event (the Final screen's confirm button, the meter's animation
+// events, the points popup's knock-downs): a listener's list, its room and its function, 3 allocations each.
+constexpr long MostForAScreenShown = 9;
+
 void CollectBodies(Scene& scene, std::vector<WeakRef<RigidBody>>& bodies)
 {
     bodies.clear();
@@ -119,9 +133,9 @@ void CollectBodies(Scene& scene, std::vector<WeakRef<RigidBody>>& bodies)
 
 // The shipped levels played by the built-in player through the screens' buttons, from menu to completed screen,
 // frame by frame on a headless run's fixed clock. The first attempt fills whatever is kept for the run; from then on
-// a frame allocates only when it loads a scene: the frame that reloads it and the new scene's first frame, whose
-// Starts lay the road.
-TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneAllocate)
+// a frame allocates only when it loads a scene (the frame that reloads it and the new scene's first frame, whose
+// Starts lay the road) or when the components of a screen just shown start and subscribe, and then only that.
+TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneOrStartAShownScreenAllocate)
 {
     Screen::Set(1080, 1920);
     UiInput::Reset();
@@ -144,14 +158,19 @@ TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneAllocate)
         FrameClock clock = FrameClock::Fixed();
         std::vector<WeakRef<RigidBody>> bodies;
         bool loading = true;
+        int lastState = StateNow();
         for (int frame = 0; frame < MaxFrames && !player.Finished(); ++frame)
         {
             const FixedStepSystem* world = rig.Engine.ActiveScene().Physics();
             const Phase phase = PhaseNow(bodies);
+            const int state = StateNow();
             const bool warmingUp = finished == 0;
             const long before = AllocationCount::Now();
             rig.Engine.Run(clock, 1);
             const long allocated = AllocationCount::Now() - before;
+            // A screen shown by a change of state starts in the frame of the change or in the next one.
+            const bool screenShown = state != lastState || StateNow() != state;
+            lastState = state;
             if (rig.Engine.ActiveScene().Physics() != world)
             {
                 loading = true;
@@ -165,6 +184,11 @@ TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneAllocate)
             }
             if (warmingUp)
             {
+                continue;
+            }
+            if (screenShown)
+            {
+                EXPECT_LE(allocated, MostForAScreenShown) << "frame " << frame << ", a change of state";
                 continue;
             }
             PhaseTally& tally = tallies[phase];
