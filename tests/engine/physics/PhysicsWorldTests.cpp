@@ -5,6 +5,10 @@
 #include "tests/engine/physics/PhysicsTestScene.h"
 #include "tests/support/AllocationCount.h"
 
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -363,3 +367,52 @@ TEST(PhysicsWorld, SceneReloadsShareOneCollisionConfiguration)
     EXPECT_NE(scene.engine.ActiveScene().FindFirst<RigidBody>(), nullptr);
 }
 } // namespace
+
+TEST(PhysicsWorld, APartParkedOutOfTheWorldComesBackAsBuiltAsleepAndWithoutAllocating)
+{
+    PhysicsTestScene scene;
+    GameObject& part = scene.Object("Part", Vector3(0.0f));
+    GameObject& floor = scene.Object("Floor", Vector3(0.0f, -0.5f, 0.0f), &part.GetTransform());
+    floor.AddComponent<BoxCollider>(Vector3(6.0f, 1.0f, 6.0f));
+    const std::vector<GameObject*> pins = scene.PinTriangle(Vector3(0.0f, 0.0f, 0.0f));
+    for (GameObject* pin : pins)
+    {
+        pin->GetTransform().SetParent(&part.GetTransform());
+    }
+    GameObject& trigger = scene.TriggerBox(Vector3(0.0f, 0.5f, -2.0f), Vector3(1.0f), &part.GetTransform());
+    PhysicsWorld& world = scene.World();
+    scene.Simulate(0.1);
+    const int everything = world.BulletWorld().getNumCollisionObjects();
+
+    world.SetParked(part, true);
+    EXPECT_EQ(world.BulletWorld().getNumCollisionObjects(), everything - 12) << "the floor, 10 pins and the trigger";
+    // A ball rolls through where the part is: nothing of it is there to meet.
+    GameObject& ball = scene.KinematicBall(Vector3(0.0f, 0.3f, -3.0f), 0.3f, Vector3(0.0f, 0.0f, 3.0f));
+    scene.Simulate(1.0);
+    EXPECT_EQ(RecorderOf(trigger).Entries.size(), 0u);
+    ball.GetTransform().SetPosition(Vector3(4.0f, 0.3f, -3.0f));
+    ball.GetComponent<KinematicMover>()->Velocity = Vector3(0.0f);
+    scene.Simulate(0.1);
+
+    const long before = AllocationCount::Now();
+    world.SetParked(part, false);
+    EXPECT_EQ(AllocationCount::Now() - before, 0);
+    EXPECT_EQ(world.BulletWorld().getNumCollisionObjects(), everything + 1);
+    scene.Simulate(0.02);
+    for (GameObject* pin : pins)
+    {
+        EXPECT_TRUE(pin->GetComponent<RigidBody>()->IsSleeping()) << "back at rest on the floor";
+        EXPECT_LT(TiltDegrees(*pin), 0.1f);
+    }
+    // And in play again: the ball going through meets the trigger and the pins.
+    ball.GetTransform().SetPosition(Vector3(0.0f, 0.3f, -3.0f));
+    ball.GetComponent<KinematicMover>()->Velocity = Vector3(0.0f, 0.0f, 4.0f);
+    scene.Simulate(1.5);
+    EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter), 1);
+    float mostTilted = 0.0f;
+    for (const GameObject* pin : pins)
+    {
+        mostTilted = std::max(mostTilted, TiltDegrees(*pin));
+    }
+    EXPECT_GT(mostTilted, 45.0f);
+}
