@@ -8,12 +8,7 @@
 
 WindowClient::OpenResult SdlWindowClient::Open(const Settings& settings)
 {
-    Window::Settings windowSettings;
-    windowSettings.Width = settings.Width;
-    windowSettings.Height = settings.Height;
-    windowSettings.Fullscreen = settings.Fullscreen;
-    windowSettings.Offscreen = settings.Offscreen;
-    Window::OpenResult opened = Window::Open(windowSettings);
+    Window::OpenResult opened = Window::Open(settings);
     if (!opened.Opened)
     {
         const Failure problem =

@@ -3,6 +3,7 @@
 #include "engine/core/ListenerEvent.h"
 #include "engine/core/Result.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/WindowSettings.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,14 +22,7 @@ class Scene;
 class WindowClient
 {
 public:
-    struct Settings
-    {
-        int Width = 720;
-        int Height = 1280;
-        bool Fullscreen = false;
-        // SDL's offscreen driver: a context and a back buffer, nothing shown.
-        bool Offscreen = false;
-    };
+    using Settings = WindowSettings;
 
     enum class Failure
     {

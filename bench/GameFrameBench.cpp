@@ -26,6 +26,7 @@
 #include "engine/platform/RecordingAnalyticsBackend.h"
 #include "engine/ui/UiPointerSource.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/PlayPhase.h"
 #include "game/core/CacheManager.h"
 #include "game/core/DebugSettings.h"
 #include "game/core/GameManager.h"
@@ -231,20 +232,6 @@ private:
     std::vector<Pair> _sources;
 };
 
-enum Phase
-{
-    Menu,
-    Rolling,
-    PinHits,
-    Meter,
-    FinalShot,
-    Completed,
-    PhaseCount
-};
-
-constexpr std::array<const char*, PhaseCount> PhaseNames{"menu",  "rolling",    "pin hits",
-                                                         "meter", "final shot", "completed screen"};
-
 struct Totals
 {
     long Frames = 0;
@@ -264,28 +251,6 @@ struct Totals
         BareSeconds += other.BareSeconds;
     }
 };
-
-Phase PhaseNow(bool bodiesAwake)
-{
-    const Services* services = Services::Instance();
-    const GameManager* gameManager = services ? services->GameManager() : nullptr;
-    if (!gameManager)
-    {
-        return Menu;
-    }
-    switch (gameManager->GameState())
-    {
-    case GameState::Game:
-        return bodiesAwake ? PinHits : Rolling;
-    case GameState::Final:
-        return gameManager->FinalStageState() == FinalStageState::Shooting ? FinalShot : Meter;
-    case GameState::LevelCompleted:
-    case GameState::LevelFailed:
-        return Completed;
-    default:
-        return Menu;
-    }
-}
 
 struct Options
 {
@@ -340,7 +305,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
 }
 
 // One play of the levels; adds each phase's figures to totals.
-bool PlayRound(const Options& options, GameContent& content, std::array<Totals, PhaseCount>& totals)
+bool PlayRound(const Options& options, GameContent& content, std::array<Totals, PlayPhaseCount>& totals)
 {
     MemoryStore store;
     Prefs::Use(&store);
@@ -373,7 +338,7 @@ bool PlayRound(const Options& options, GameContent& content, std::array<Totals, 
             {
                 bare->TakeState();
             }
-            const Phase phase = PhaseNow(bare && bare->AnyDynamicAwake());
+            const PlayPhase phase = PlayPhaseNow(bare && bare->AnyDynamicAwake());
             const std::uint64_t stepsBefore = world ? world->StepCount() : 0;
             const float stepSeconds = engine.FixedDeltaTime();
             const double gameBefore = engine.CurrentTime();
@@ -473,7 +438,7 @@ int main(int argc, char** argv)
         content.Value()->DebugSettings().DebugLevel = &played;
         DevelopmentBuild::Override(true);
     }
-    std::array<Totals, PhaseCount> totals{};
+    std::array<Totals, PlayPhaseCount> totals{};
     for (int round = 0; round < options.Rounds; ++round)
     {
         if (!PlayRound(options, *content.Value(), totals))
@@ -487,13 +452,13 @@ int main(int argc, char** argv)
     std::printf("%-17s %8s %8s %10s %10s %7s %10s %8s\n", "phase", "frames", "steps", "frame us", "bullet us", "ratio",
                 "game s/s", "hooks");
     Totals play;
-    for (int phase = 0; phase < PhaseCount; ++phase)
+    for (int phase = 0; phase < PlayPhaseCount; ++phase)
     {
-        PrintRow(PhaseNames[static_cast<std::size_t>(phase)], totals[static_cast<std::size_t>(phase)]);
+        PrintRow(PlayPhaseNames[static_cast<std::size_t>(phase)], totals[static_cast<std::size_t>(phase)]);
         play.Add(totals[static_cast<std::size_t>(phase)]);
     }
     Totals level;
-    for (Phase phase : {Rolling, PinHits, Meter, FinalShot})
+    for (PlayPhase phase : {Rolling, PinHits, Meter, FinalShot})
     {
         level.Add(totals[phase]);
     }

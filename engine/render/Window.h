@@ -3,6 +3,7 @@
 #include "engine/core/ListenerEvent.h"
 #include "engine/core/PointerSource.h"
 #include "engine/render/SdlPointer.h"
+#include "engine/render/WindowSettings.h"
 
 #include <SDL_video.h>
 
@@ -19,14 +20,7 @@
 class Window final : public PointerSource
 {
 public:
-    struct Settings
-    {
-        int Width = 720;
-        int Height = 1280;
-        bool Fullscreen = false;
-        // SDL's offscreen driver: a context and a back buffer, nothing shown.
-        bool Offscreen = false;
-    };
+    using Settings = WindowSettings;
 
     enum class Failure
     {

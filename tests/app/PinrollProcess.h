@@ -18,11 +18,10 @@ struct PinrollRun
     std::string Output; // standard output and standard error together
 };
 
-// The arguments go through the shell: quote what needs it.
-inline PinrollRun RunPinroll(const std::string& arguments)
+// Runs a shell command and gives its exit status with its standard output and standard error together.
+inline PinrollRun RunCommand(const std::string& command)
 {
-    const std::string command = "'" PINROLL_EXECUTABLE "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr)
     {
         return {-1, "could not start " + command};
@@ -35,6 +34,12 @@ inline PinrollRun RunPinroll(const std::string& arguments)
     }
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// The arguments go through the shell: quote what needs it.
+inline PinrollRun RunPinroll(const std::string& arguments)
+{
+    return RunCommand("'" PINROLL_EXECUTABLE "' " + arguments);
 }
 
 // A fresh data folder per test, removed afterwards.

@@ -13,24 +13,6 @@
 
 namespace
 {
-// Runs a shell command (the environment and the program in it) and gives its exit status and output.
-PinrollRun RunCommand(const std::string& command)
-{
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return {-1, "could not start " + command};
-    }
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-    {
-        output.append(buffer.data(), read);
-    }
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 // The shared libraries the dynamic loader opened for the run, at its start or later, as the loader names them.
 std::set<std::string> LoadedLibraries(const std::string& output)
 {

@@ -1,4 +1,5 @@
 #include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/PlayPhase.h"
 
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
@@ -19,20 +20,6 @@
 
 namespace
 {
-enum Phase
-{
-    Menu,
-    Rolling,
-    PinHits,
-    Meter,
-    FinalShot,
-    Completed,
-    PhaseCount
-};
-
-constexpr std::array<const char*, PhaseCount> PhaseNames{"menu",  "rolling",    "pin hits",
-                                                         "meter", "final shot", "completed screen"};
-
 // Game time no run of the shipped levels needs.
 constexpr int MaxFrames = 60 * 60 * 30;
 
@@ -76,34 +63,16 @@ struct PhaseTally
     std::string Examples;
 };
 
-// Pin hits: rolling while a body on the road is awake.
-Phase PhaseNow(const std::vector<WeakRef<RigidBody>>& bodies)
+bool AnyAwake(const std::vector<WeakRef<RigidBody>>& bodies)
 {
-    const Services* services = Services::Instance();
-    const GameManager* gameManager = services ? services->GameManager() : nullptr;
-    if (!gameManager)
+    for (const WeakRef<RigidBody>& body : bodies)
     {
-        return Menu;
-    }
-    switch (gameManager->GameState())
-    {
-    case GameState::Game:
-        for (const WeakRef<RigidBody>& body : bodies)
+        if (body && !body->IsKinematic() && !body->IsSleeping())
         {
-            if (body && !body->IsKinematic() && !body->IsSleeping())
-            {
-                return PinHits;
-            }
+            return true;
         }
-        return Rolling;
-    case GameState::Final:
-        return gameManager->FinalStageState() == FinalStageState::Shooting ? FinalShot : Meter;
-    case GameState::LevelCompleted:
-    case GameState::LevelFailed:
-        return Completed;
-    default:
-        return Menu;
     }
+    return false;
 }
 
 // The game's state and final stage: a change shows another screen.
@@ -141,7 +110,7 @@ TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneOrStartAShownScr
     UiInput::Reset();
     Log::SetQuiet(true);
     int finished = 0;
-    std::array<PhaseTally, PhaseCount> tallies{};
+    std::array<PhaseTally, PlayPhaseCount> tallies{};
     {
         GameSceneRig rig;
         ASSERT_TRUE(rig.Content);
@@ -162,7 +131,7 @@ TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneOrStartAShownScr
         for (int frame = 0; frame < MaxFrames && !player.Finished(); ++frame)
         {
             const FixedStepSystem* world = rig.Engine.ActiveScene().Physics();
-            const Phase phase = PhaseNow(bodies);
+            const PlayPhase phase = PlayPhaseNow(AnyAwake(bodies));
             const int state = StateNow();
             const bool warmingUp = finished == 0;
             const long before = AllocationCount::Now();
@@ -210,10 +179,10 @@ TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneOrStartAShownScr
     }
     Log::SetQuiet(false);
     UiInput::Reset();
-    for (int phase = 0; phase < PhaseCount; ++phase)
+    for (int phase = 0; phase < PlayPhaseCount; ++phase)
     {
         const PhaseTally& tally = tallies[static_cast<std::size_t>(phase)];
-        const char* name = PhaseNames[static_cast<std::size_t>(phase)];
+        const char* name = PlayPhaseNames[static_cast<std::size_t>(phase)];
         EXPECT_GT(tally.Frames, 0) << name << " was played";
         EXPECT_EQ(tally.Allocations, 0) << name << ": " << tally.AllocatingFrames << " of " << tally.Frames
                                         << " frames allocated;" << tally.Examples;
