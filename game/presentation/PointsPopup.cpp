@@ -14,8 +14,6 @@
 namespace
 {
 constexpr std::string_view Kind = "PointsPopup";
-// Room for "+" and any product of two 32-bit numbers, so that writing a text never grows the label's buffer.
-constexpr std::size_t LongestText = 24;
 } // namespace
 
 void PointsPopup::Start()
@@ -26,8 +24,9 @@ void PointsPopup::Start()
     {
         return;
     }
+    // "+N" stays within the string's own small buffer (N below 10^14: a group's pins times the points per pin), so
+    // neither this first show of the screen nor a later text allocates.
     _label->Text.clear();
-    _label->Text.reserve(LongestText);
     _opacity = _label->Color.w;
     if (_layout)
     {

@@ -1,7 +1,12 @@
 #include "engine/core/ListenerEvent.h"
 
+#include "engine/core/LiveObject.h"
+#include "engine/core/WeakRef.h"
+#include "tests/support/AllocationCount.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +22,36 @@ TEST(ListenerEventTeardown, AListenerMayDestroyTheEventItIsCalledBy)
     event->Invoke(3);
     EXPECT_EQ(event, nullptr);
     EXPECT_EQ(calls, (std::vector<int>{3})) << "the walk goes on over the listeners it started with";
+}
+
+// More listeners than the event keeps in place, and a destroying listener that reads its own captures afterwards:
+// the walk, and every walk it is nested in, goes on over the listeners each one started with.
+TEST(ListenerEventTeardown, DestroyedInANestedInvokeEveryWalkFinishesOverItsListeners)
+{
+    auto event = std::make_unique<ListenerEvent<int>>();
+    std::vector<std::string> calls;
+    const std::size_t listeners = ListenerEvent<int>::InlineListeners + 3;
+    for (std::size_t i = 0; i < listeners; ++i)
+    {
+        const std::array<char, 2> tag{static_cast<char>('a' + i), '\0'};
+        event->AddListener(
+            [&event, &calls, tag, i](int depth)
+            {
+                if (i == 1 && depth == 0)
+                {
+                    event->Invoke(1);
+                }
+                if (i == 2 && depth == 1)
+                {
+                    event.reset();
+                }
+                calls.push_back(std::string(tag.data()) + std::to_string(depth));
+            });
+    }
+    event->Invoke(0);
+    EXPECT_EQ(event, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b1", "c1", "d1", "e1", "f1", "g1", "b0", "c0", "d0", "e0",
+                                               "f0", "g0"}));
 }
 
 TEST(ListenerEventTeardown, AListenerThatAddsManyListenersStillReadsItsOwnCaptures)
@@ -53,5 +88,88 @@ TEST(ListenerEventTeardown, RemovingAllListenersDuringAnInvokeCountsFromTheNextO
     event.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(event.ListenerCount(), 0u);
+}
+
+// Removing all and adding again inside a nested walk: each walk still calls what it started with, the count shows
+// the change at once, and the next Invoke calls only the listener added after the removal.
+TEST(ListenerEventTeardown, RemoveAllThenAddInsideANestedInvoke)
+{
+    ListenerEvent<int> event;
+    std::vector<std::string> calls;
+    std::size_t countAfterChange = 0;
+    event.AddListener(
+        [&](int depth)
+        {
+            calls.push_back("a" + std::to_string(depth));
+            if (depth == 0)
+            {
+                event.Invoke(1);
+            }
+        });
+    event.AddListener(
+        [&](int depth)
+        {
+            calls.push_back("b" + std::to_string(depth));
+            if (depth == 1)
+            {
+                event.RemoveAllListeners();
+                event.AddListener([&](int later) { calls.push_back("new" + std::to_string(later)); });
+                countAfterChange = event.ListenerCount();
+            }
+        });
+    event.AddListener([&](int depth) { calls.push_back("c" + std::to_string(depth)); });
+    event.Invoke(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b1", "c1", "b0", "c0"}));
+    EXPECT_EQ(countAfterChange, 1u);
+    calls.clear();
+    event.Invoke(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"new2"}));
+    EXPECT_EQ(event.ListenerCount(), 1u);
+}
+
+struct Subscriber : LiveObject
+{
+    int Calls = 0;
+    void Count(int value) { Calls += value; }
+};
+
+// The game's listeners hold a weak reference to their owner and, at most, a member function pointer. Subscribing
+// such listeners, calling them and removing them allocates nothing once the event has held as many before.
+TEST(ListenerEventAllocation, SubscribingCallingAndRemovingAllocateNothingInSteadyState)
+{
+    Subscriber subscriber;
+    auto listener = [self = WeakRef<Subscriber>(&subscriber), count = &Subscriber::Count](int value)
+    {
+        if (Subscriber* target = self.Get())
+        {
+            (target->*count)(value);
+        }
+    };
+    ListenerEvent<int> event;
+    const std::size_t beyondInline = ListenerEvent<int>::InlineListeners + 2;
+    const struct
+    {
+        const char* Name;
+        std::size_t Listeners;
+        long MostAllocations;
+    } cases[] = {
+        {"a new event, as many as it keeps in place", ListenerEvent<int>::InlineListeners, 0},
+        {"the first time beyond them, which makes room", beyondInline, 2},
+        {"again beyond them, in the room kept", beyondInline, 0},
+    };
+    for (const auto& test : cases)
+    {
+        subscriber.Calls = 0;
+        const long before = AllocationCount::Now();
+        for (std::size_t i = 0; i < test.Listeners; ++i)
+        {
+            event.AddListener(listener);
+        }
+        event.Invoke(1);
+        EXPECT_EQ(event.ListenerCount(), test.Listeners) << test.Name;
+        event.RemoveAllListeners();
+        EXPECT_LE(AllocationCount::Now() - before, test.MostAllocations) << test.Name;
+        EXPECT_EQ(subscriber.Calls, static_cast<int>(test.Listeners)) << test.Name;
+    }
 }
 } // namespace

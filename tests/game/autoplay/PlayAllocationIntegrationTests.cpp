@@ -85,10 +85,6 @@ int StateNow()
                : -1;
 }
 
-// A component's first frame may subscribe to an event (the Final screen's confirm button, the meter's animation
-// events, the points popup's knock-downs): a listener's list, its room and its function, 3 allocations each.
-constexpr long MostForAScreenShown = 9;
-
 void CollectBodies(Scene& scene, std::vector<WeakRef<RigidBody>>& bodies)
 {
     bodies.clear();
@@ -103,8 +99,9 @@ void CollectBodies(Scene& scene, std::vector<WeakRef<RigidBody>>& bodies)
 // The shipped levels played by the built-in player through the screens' buttons, from menu to completed screen,
 // frame by frame on a headless run's fixed clock. The first attempt fills whatever is kept for the run; from then on
 // a frame allocates only when it loads a scene (the frame that reloads it and the new scene's first frame, whose
-// Starts lay the road) or when the components of a screen just shown start and subscribe, and then only that.
-TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneOrStartAShownScreenAllocate)
+// Starts lay the road). The frames of a change of state count too: the components of a screen just shown start
+// then and subscribe to events, which keep their listeners in place.
+TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneAllocate)
 {
     Screen::Set(1080, 1920);
     UiInput::Reset();
@@ -155,11 +152,6 @@ TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneOrStartAShownScr
             {
                 continue;
             }
-            if (screenShown)
-            {
-                EXPECT_LE(allocated, MostForAScreenShown) << "frame " << frame << ", a change of state";
-                continue;
-            }
             PhaseTally& tally = tallies[phase];
             ++tally.Frames;
             if (allocated > 0)
@@ -167,7 +159,8 @@ TEST(PlayAllocation, AfterAWarmUpAttemptOnlyFramesThatLoadASceneOrStartAShownScr
                 tally.Allocations += allocated;
                 if (++tally.AllocatingFrames <= 5)
                 {
-                    tally.Examples += " frame " + std::to_string(frame) + ": " + std::to_string(allocated) + ";";
+                    tally.Examples += " frame " + std::to_string(frame) + (screenShown ? " (a change of state)" : "") +
+                                      ": " + std::to_string(allocated) + ";";
                 }
             }
         }
