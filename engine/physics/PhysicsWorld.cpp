@@ -871,26 +871,87 @@ PhysicsWorld::BoundsVerdict PhysicsWorld::CompareBounds(const btCollisionObject&
         }
         return distance < reach - clearance ? BoundsVerdict::Overlapping : BoundsVerdict::Unsure;
     }
-    btVector3 min;
-    btVector3 max;
-    shape.getAabb(other.getWorldTransform(), min, max);
-    // The body's bounds in the box's frame, as a centre and the half extents of a box around them there.
-    const btVector3 centre = pose.invXform((min + max) * 0.5f);
-    const btVector3 half = (max - min) * 0.5f;
-    const btMatrix3x3 turn = pose.getBasis().absolute();
-    const btVector3 reach(turn.tdotx(half), turn.tdoty(half), turn.tdotz(half));
+    // The body's box in the trigger's frame: its centre, its axes and its half extents along them. A box or a cylinder
+    // lies within the box of its own half extents, its margin included, which stays as tight as the body turns; any
+    // other shape within its bounds.
+    btVector3 centre;
+    btMatrix3x3 axes;
+    btVector3 half;
+    const int type = shape.getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE || type == CYLINDER_SHAPE_PROXYTYPE)
+    {
+        half = type == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin()
+                                           : static_cast<const btCylinderShape&>(shape).getHalfExtentsWithMargin();
+        centre = pose.invXform(other.getWorldTransform().getOrigin());
+        axes = pose.getBasis().transposeTimes(other.getWorldTransform().getBasis());
+    }
+    else
+    {
+        btVector3 min;
+        btVector3 max;
+        shape.getAabb(other.getWorldTransform(), min, max);
+        centre = pose.invXform((min + max) * 0.5f);
+        half = (max - min) * 0.5f;
+        axes = pose.getBasis().transpose();
+    }
+    const btMatrix3x3 turn = axes.absolute();
     const btVector3 outer = box.getHalfExtentsWithMargin();
     bool inside = true;
     for (int axis = 0; axis < 3; ++axis)
     {
         const float offset = std::abs(centre[axis]);
-        if (offset - reach[axis] > outer[axis] + clearance)
+        const float reach = turn[axis].dot(half);
+        if (offset - reach > outer[axis] + clearance)
         {
             return BoundsVerdict::Apart;
         }
-        inside = inside && offset + reach[axis] < inner[axis] - clearance;
+        inside = inside && offset + reach < inner[axis] - clearance;
     }
-    return inside ? BoundsVerdict::Overlapping : BoundsVerdict::Unsure;
+    if (inside)
+    {
+        return BoundsVerdict::Overlapping;
+    }
+    if (type != BOX_SHAPE_PROXYTYPE && type != CYLINDER_SHAPE_PROXYTYPE)
+    {
+        return BoundsVerdict::Unsure;
+    }
+    // Every point of the body's upright axis, but near its ends, lies inside the body: a body part way into the box
+    // overlaps it for certain when a stretch of that axis lies inside the box.
+    const float length = half.y() - clearance;
+    if (std::min(half.x(), half.z()) > clearance && length > 0.0f &&
+        StretchInside(centre, axes.getColumn(1), length, inner, clearance))
+    {
+        return BoundsVerdict::Overlapping;
+    }
+    return BoundsVerdict::Unsure;
+}
+
+bool PhysicsWorld::StretchInside(const btVector3& middle, const btVector3& direction, float length,
+                                 const btVector3& inner, float clearance)
+{
+    float from = -length;
+    float to = length;
+    for (int axis = 0; axis < 3 && from <= to; ++axis)
+    {
+        const float limit = inner[axis] - clearance;
+        if (limit <= 0.0f)
+        {
+            return false;
+        }
+        if (std::abs(direction[axis]) < 1e-6f)
+        {
+            if (std::abs(middle[axis]) > limit)
+            {
+                return false;
+            }
+            continue;
+        }
+        const float low = (-limit - middle[axis]) / direction[axis];
+        const float high = (limit - middle[axis]) / direction[axis];
+        from = std::max(from, std::min(low, high));
+        to = std::min(to, std::max(low, high));
+    }
+    return from <= to;
 }
 
 void PhysicsWorld::AddPair(Collider& first, Collider& second, const btPersistentManifold* manifold, bool isTrigger)

@@ -143,8 +143,9 @@ private:
         int Index;
     };
 
-    // What the bounds of a trigger's box and of a body (or, for a sphere, its centre and radius) tell of their overlap
-    // before an exact test; nothing, for a trigger of another shape.
+    // What the bounds of a trigger's box and of a body tell of their overlap before an exact test: a sphere's centre
+    // and radius, a box's or cylinder's own turned box and upright axis, another shape's bounds; nothing, for a trigger
+    // of another shape.
     enum class BoundsVerdict : std::uint8_t
     {
         Apart,
@@ -202,6 +203,10 @@ private:
     // Whether a kinematic body stands where it stood after the latest step.
     bool StayedPut(const RigidBody& body) const;
     static BoundsVerdict CompareBounds(const btCollisionObject& trigger, const btCollisionObject& other);
+    // Whether some of the stretch of length either way of middle along direction lies inside the box of half extents
+    // inner, by clearance, all in the box's frame.
+    static bool StretchInside(const btVector3& middle, const btVector3& direction, float length, const btVector3& inner,
+                              float clearance);
     void AddPair(Collider& first, Collider& second, const btPersistentManifold* manifold, bool isTrigger);
     // Finds the triggers that the kinematic bodies moved in this step passed through without touching them at either
     // end of the step.

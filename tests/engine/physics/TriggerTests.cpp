@@ -357,14 +357,58 @@ TEST(Triggers, ShapesAreTestedOnlyWhereTheBoundsLeaveTheOverlapOpen)
             EXPECT_TRUE(overlaps(atBall.Entries[1].Position - step));
         }
 
-        // Moved back in through its Transform, it enters again; standing still there, it costs no test at all.
+        // Moved back in through its Transform, it enters again, without a test: the sphere's centre, or the cylinder's
+        // axis, lies well inside the box. Standing still there, it costs no test at all.
+        RecorderOf(ball).Reaction = nullptr;
         ball.GetComponent<KinematicMover>()->Velocity = Vector3(0.0f);
         ball.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 1.4f));
         scene.Simulate(0.02);
+        EXPECT_EQ(work.TriggerPairsTested, 0);
         scene.Simulate(0.1);
         EXPECT_EQ(work.TriggerPairsTested, 0);
         EXPECT_EQ(atBall.Count(Kind::TriggerEnter), 2);
         EXPECT_EQ(atBall.Count(Kind::TriggerExit), 1);
+    }
+}
+
+TEST(Triggers, AnUprightOrTippedBodyIsSettledByItsOwnBoxWhereItsBoundsLeaveTheOverlapOpen)
+{
+    // A cylinder 0.24 across and 0.38 long, its axis along Axis, beside a box 2 × 1 × 2 at the origin. A body whose own
+    // turned box lies inside the trigger, or whose axis runs well into it, needs no shape test; one that only grazes
+    // the box with its flank or an end, or lies close by it, does.
+    struct Case
+    {
+        const char* Name;
+        Vector3 Centre;
+        Vector3 Axis;
+        bool Overlaps;
+        int Tested;
+    };
+    const float diagonal = 0.2f / std::sqrt(2.0f);
+    const Case cases[] = {
+        {"lying half through a side", Vector3(1.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f), true, 0},
+        {"tipped over an edge, clear of it", Vector3(1.0f + diagonal, 0.5f + diagonal, 0.0f),
+         Vector3(-1.0f, 1.0f, 0.0f), false, 1},
+        {"lying along a side, its flank inside", Vector3(1.1f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f), true, 1},
+        {"lying past a corner, its flank inside", Vector3(1.0f + 0.4f * diagonal, 0.0f, 1.0f + 0.4f * diagonal),
+         Vector3(1.0f, 0.0f, -1.0f), true, 1},
+        {"lying past a corner, clear of it", Vector3(1.0f + diagonal, 0.0f, 1.0f + diagonal),
+         Vector3(1.0f, 0.0f, -1.0f), false, 1},
+        {"standing on the top, its end sunk in", Vector3(0.0f, 0.68f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), true, 1},
+        {"standing inside", Vector3(0.5f, 0.0f, -0.5f), Vector3(0.0f, 1.0f, 0.0f), true, 0},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.Name);
+        PhysicsTestScene scene;
+        GameObject& trigger = scene.TriggerBox(Vector3(0.0f), Vector3(2.0f, 1.0f, 2.0f));
+        GameObject& pin = scene.Object("Pin", test.Centre);
+        pin.GetTransform().SetRotation(Quaternion(Vector3(0.0f, 1.0f, 0.0f), glm::normalize(test.Axis)));
+        pin.AddComponent<CylinderCollider>(0.12f, 0.38f);
+        pin.AddComponent<RigidBody>().SetIsKinematic(true);
+        scene.Simulate(0.02);
+        EXPECT_EQ(RecorderOf(trigger).Count(Kind::TriggerEnter), test.Overlaps ? 1 : 0);
+        EXPECT_EQ(scene.World().LastStepWork().TriggerPairsTested, test.Tested);
     }
 }
 } // namespace
