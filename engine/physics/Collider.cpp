@@ -135,7 +135,9 @@ void Collider::Enter()
     if (_isTrigger)
     {
         _world->Bullet().addCollisionObject(_object.get(), PhysicsWorld::TriggerGroup, PhysicsWorld::TriggerMask);
-        _world->_triggers.push_back(this);
+        auto& ghost = static_cast<btPairCachingGhostObject&>(*_object);
+        _world->_triggers.push_back(
+            {this, &ghost, &ghost.getOverlappingPairCache()->getOverlappingPairArray(), ghost.getBroadphaseHandle()});
     }
     else
     {
@@ -155,7 +157,7 @@ void Collider::Release()
         _world->ForgetObject(*_object);
         _object.reset();
         std::erase(_world->_placed, this);
-        std::erase(_world->_triggers, this);
+        _world->ForgetTrigger(*this);
     }
     _shape.reset();
 }

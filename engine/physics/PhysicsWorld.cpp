@@ -449,6 +449,11 @@ void PhysicsWorld::ForgetPairs(const Collider& collider)
                   [&](const TouchingPair& pair) { return pair.First == &collider || pair.Second == &collider; });
 }
 
+void PhysicsWorld::ForgetTrigger(const Collider& trigger)
+{
+    std::erase_if(_triggers, [&](const PlacedTrigger& placed) { return placed.Trigger == &trigger; });
+}
+
 void PhysicsWorld::ForgetObject(const btCollisionObject& object)
 {
     std::erase_if(_restingPairs, [&](const TouchingPair& pair)
@@ -527,7 +532,7 @@ void PhysicsWorld::SetParked(GameObject& root, bool parked)
             ForgetPairs(*collider);
             std::erase(_colliders, collider);
             std::erase(_placed, collider);
-            std::erase(_triggers, collider);
+            ForgetTrigger(*collider);
             _parkedColliders.push_back(collider);
         }
         else
@@ -647,13 +652,12 @@ void PhysicsWorld::CollectContacts()
             AddSolidPairs(manifold);
         }
     }
-    for (Collider* trigger : _triggers)
+    for (const PlacedTrigger& placed : _triggers)
     {
-        auto& ghost = static_cast<btPairCachingGhostObject&>(*trigger->_object);
-        btBroadphasePairArray& pairs = ghost.getOverlappingPairCache()->getOverlappingPairArray();
+        btBroadphasePairArray& pairs = *placed.Pairs;
         for (int i = 0, count = pairs.size(); i < count; ++i)
         {
-            AddTriggerPairs(*trigger, ghost, pairs[i]);
+            AddTriggerPairs(*placed.Trigger, *placed.Object, pairs[i]);
         }
     }
     const auto byKey = [](const TouchingPair& a, const TouchingPair& b)
@@ -1012,15 +1016,16 @@ void PhysicsWorld::SweepPart(RigidBody& mover, Collider& part, const btTransform
     min.setMin(toMin);
     max.setMax(toMax);
     SweepCollector<SweepHit> collector(KinematicGroup, TriggerGroup, _sweepHits);
-    for (Collider* trigger : _triggers)
+    for (const PlacedTrigger& placed : _triggers)
     {
-        btCollisionObject& object = *trigger->_object;
-        btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
-        if (trigger->_body == &mover || !TestAabbAgainstAabb2(min, max, proxy.m_aabbMin, proxy.m_aabbMax) ||
-            !collector.needsCollision(&proxy))
+        btBroadphaseProxy& proxy = *placed.Proxy;
+        Collider* trigger = placed.Trigger;
+        if (!TestAabbAgainstAabb2(min, max, proxy.m_aabbMin, proxy.m_aabbMax) || !collector.needsCollision(&proxy) ||
+            trigger->_body == &mover)
         {
             continue;
         }
+        btCollisionObject& object = *placed.Object;
         // Touching at the start or at the end of the step makes an ordinary enter or exit.
         const std::uint64_t key = PairKey(*trigger, part);
         if (WasTouching(key) || Contains(_current, key))

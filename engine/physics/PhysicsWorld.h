@@ -9,7 +9,10 @@
 #include <memory>
 #include <vector>
 
+template <typename T>
+class btAlignedObjectArray;
 class btBroadphaseInterface;
+struct btBroadphaseProxy;
 class btCollisionDispatcher;
 struct btBroadphasePair;
 class btCollisionObject;
@@ -184,6 +187,7 @@ private:
     RigidBody* FindBody(const Collider& collider) const;
     void Attach(Collider& collider, RigidBody* body);
     void ForgetPairs(const Collider& collider);
+    void ForgetTrigger(const Collider& trigger);
     // Called before Bullet frees the object.
     void ForgetObject(const btCollisionObject& object);
     void MarkDirty() { _dirty = true; }
@@ -250,9 +254,18 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _bullet;
 
     std::vector<Collider*> _colliders;
-    // The colliders with a Bullet object of their own (static and trigger ones), and the triggers among them.
+    // The colliders with a Bullet object of their own (static and trigger ones), and the triggers among them with
+    // what a step reads of each: its broadphase pairs and bounds, kept in place while it is in the simulation, so that
+    // a trigger no body comes near costs one read.
+    struct PlacedTrigger
+    {
+        Collider* Trigger;
+        btCollisionObject* Object;
+        btAlignedObjectArray<btBroadphasePair>* Pairs;
+        btBroadphaseProxy* Proxy;
+    };
     std::vector<Collider*> _placed;
-    std::vector<Collider*> _triggers;
+    std::vector<PlacedTrigger> _triggers;
     std::vector<RigidBody*> _bodies;
     // Dynamic bodies that joined the world without motion during the current Refresh.
     std::vector<RigidBody*> _joinedAtRest;

@@ -475,7 +475,9 @@ void RigidBody::WriteBack()
     Transform& transform = GetTransform();
     transform.SetPositionAndRotation(PhysicsWorld::ToGlm(pose.getOrigin()) - rotation * _centerOfMass, rotation);
     _syncedMatrix = transform.LocalToWorldMatrix();
-    _syncedStamp = transform.WorldChangeStamp();
+    // Just set, the Transform holds the newest stamp, which is its chain's.
+    _syncedStamp = Transform::LastChangeStamp();
+    assert(_syncedStamp == transform.WorldChangeStamp());
 }
 
 Vector3 RigidBody::ClosestPoint(const Vector3& point) const
