@@ -374,33 +374,55 @@ bool Animator::FireEvents(const AnimationClip& clip, float until, bool inclusive
 void Animator::ApplyPose()
 {
     const AnimationClip& clip = _controller->States[_state].Clip;
-    const std::span<const Binding> bindings = BindingsOf(_state);
+    const std::span<Binding> bindings = BindingsOf(_state);
     const float weight = _fadeDuration > 0.0f ? std::min(_fadeElapsed / _fadeDuration, 1.0f) : 1.0f;
+    // A property is written only when its value changes, so that a pose at rest leaves the transforms' change
+    // stamps, and the world matrices and physics sync kept behind them, alone.
     for (std::size_t i = 0; i < bindings.size(); ++i)
     {
         const AnimationClip::Track& track = clip.Tracks[i];
         const Pose& from = _fadeFrom[i];
-        if (Transform* target = bindings[i].Target.Get())
+        Binding& binding = bindings[i];
+        if (Transform* target = binding.Target.Get())
         {
             if (!track.Position.empty())
             {
                 const Vector3 position(AnimationClip::Sample(track.Position, _time));
-                target->SetLocalPosition(glm::mix(from.Position, position, weight));
+                const Vector3 blended = glm::mix(from.Position, position, weight);
+                if (blended != target->LocalPosition())
+                {
+                    target->SetLocalPosition(blended);
+                }
             }
             if (!track.Rotation.empty())
             {
-                const Quaternion rotation = FromEulerDegrees(AnimationClip::Sample(track.Rotation, _time));
-                target->SetLocalRotation(weight < 1.0f ? glm::slerp(from.Rotation, rotation, weight) : rotation);
+                const Vector4 angles = AnimationClip::Sample(track.Rotation, _time);
+                if (angles != binding.Angles)
+                {
+                    binding.Angles = angles;
+                    binding.Rotation = FromEulerDegrees(angles);
+                }
+                const Quaternion rotation =
+                    weight < 1.0f ? glm::slerp(from.Rotation, binding.Rotation, weight) : binding.Rotation;
+                // The transform keeps its rotations normalised.
+                if (glm::normalize(rotation) != target->LocalRotation())
+                {
+                    target->SetLocalRotation(rotation);
+                }
             }
             if (!track.Scale.empty())
             {
                 const Vector3 scale(AnimationClip::Sample(track.Scale, _time));
-                target->SetLocalScale(glm::mix(from.Scale, scale, weight));
+                const Vector3 blended = glm::mix(from.Scale, scale, weight);
+                if (blended != target->LocalScale())
+                {
+                    target->SetLocalScale(blended);
+                }
             }
         }
-        if (!track.Color.empty() && bindings[i].Color && bindings[i].ColorOwner)
+        if (!track.Color.empty() && binding.Color && binding.ColorOwner)
         {
-            *bindings[i].Color = glm::mix(from.Color, AnimationClip::Sample(track.Color, _time), weight);
+            *binding.Color = glm::mix(from.Color, AnimationClip::Sample(track.Color, _time), weight);
         }
     }
     if (weight >= 1.0f)

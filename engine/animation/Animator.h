@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -76,6 +77,10 @@ private:
         WeakRef<Transform> Target;
         WeakRef<Component> ColorOwner;
         Vector4* Color = nullptr;
+        // The Euler angles last sampled for the target and their rotation, made again only when the angles change
+        // (never equal at first: NaN equals nothing).
+        Vector4 Angles{std::numeric_limits<float>::quiet_NaN()};
+        Quaternion Rotation = IdentityRotation;
     };
 
     struct Pose

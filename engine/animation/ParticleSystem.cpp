@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace
@@ -27,15 +28,20 @@ void ParticleSystem::Play()
 
 void ParticleSystem::Emit(int count)
 {
+    if (count <= 0)
+    {
+        return;
+    }
     MakeRoom();
     const std::size_t room = static_cast<std::size_t>(std::max(MaxParticles, 0));
     const Vector3 origin = GetTransform().Position();
+    const Emission emission = EmissionOfThisCall();
     for (int i = 0; i < count && _particles.size() < room; ++i)
     {
         Particle& particle = _particles.emplace_back();
         particle.Position = origin;
-        particle.Velocity = EmissionVelocity();
-        particle.Color = EmissionColor();
+        particle.Velocity = EmissionVelocity(emission);
+        particle.Color = EmissionColor(emission);
         particle.Size = StartSize * (1.0f + SizeVariation * (2.0f * NextRandom() - 1.0f));
         particle.Lifetime = StartLifetime;
     }
@@ -74,23 +80,33 @@ void ParticleSystem::OnDisable()
 
 void ParticleSystem::LateUpdate()
 {
+    // Most systems most of the time: a burst long over, or one waiting to be played again.
+    if (_particles.empty() && !_playing)
+    {
+        return;
+    }
     const float delta = Time::DeltaTime();
     const Vector3 gravity(0.0f, -StandardGravity * GravityModifier * delta, 0.0f);
     // Expired particles are swapped out with the last one: order does not matter and nothing moves in memory.
-    for (std::size_t i = 0; i < _particles.size();)
+    Particle* const particles = _particles.data();
+    std::size_t count = _particles.size();
+    for (std::size_t i = 0; i < count;)
     {
-        Particle& particle = _particles[i];
-        particle.Age += delta;
-        if (particle.Age >= particle.Lifetime)
+        Particle& particle = particles[i];
+        const float age = particle.Age + delta;
+        if (age >= particle.Lifetime)
         {
-            particle = _particles.back();
-            _particles.pop_back();
+            particle = particles[--count];
             continue;
         }
-        particle.Velocity += gravity;
-        particle.Position += particle.Velocity * delta;
+        // Moved through locals, so that the new velocity is not stored and read back at once.
+        const Vector3 velocity = particle.Velocity + gravity;
+        particle.Age = age;
+        particle.Velocity = velocity;
+        particle.Position += velocity * delta;
         ++i;
     }
+    _particles.erase(_particles.begin() + static_cast<std::ptrdiff_t>(count), _particles.end());
     if (!_playing)
     {
         return;
@@ -110,22 +126,36 @@ float ParticleSystem::NextRandom()
     return static_cast<float>(_random >> 8) / 16777216.0f;
 }
 
-Vector3 ParticleSystem::EmissionVelocity()
+ParticleSystem::Emission ParticleSystem::EmissionOfThisCall() const
 {
-    const Vector3 axis = glm::length(Direction) > 0.0f ? glm::normalize(Direction) : Vector3(0.0f, 1.0f, 0.0f);
-    // Uniform over the cap of directions within the spread: the cosine of the angle from the axis is uniform.
+    Emission emission;
+    emission.Axis = glm::length(Direction) > 0.0f ? glm::normalize(Direction) : Vector3(0.0f, 1.0f, 0.0f);
     const float spread = glm::radians(std::clamp(SpreadAngle, 0.0f, 180.0f));
-    const float cosTheta = 1.0f - NextRandom() * (1.0f - std::cos(spread));
-    const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-    const float phi = glm::two_pi<float>() * NextRandom();
-    const Vector3 helper = std::abs(axis.y) < 0.9f ? Vector3(0.0f, 1.0f, 0.0f) : Vector3(1.0f, 0.0f, 0.0f);
-    const Vector3 side = glm::normalize(glm::cross(axis, helper));
-    const Vector3 across = glm::cross(axis, side);
-    const Vector3 local = axis * cosTheta + (side * std::cos(phi) + across * std::sin(phi)) * sinTheta;
-    return GetTransform().TransformDirection(local) * StartSpeed;
+    emission.CapDepth = 1.0f - std::cos(spread);
+    const Vector3 helper = std::abs(emission.Axis.y) < 0.9f ? Vector3(0.0f, 1.0f, 0.0f) : Vector3(1.0f, 0.0f, 0.0f);
+    emission.Side = glm::normalize(glm::cross(emission.Axis, helper));
+    emission.Across = glm::cross(emission.Axis, emission.Side);
+    emission.Rotation = GetTransform().Rotation();
+    // The unit axis of the colour cube's greys, about which hues turn.
+    const Vector3 grey(1.0f / std::sqrt(3.0f));
+    const Vector3 color(StartColor);
+    emission.ColorTurnedAcross = glm::cross(grey, color);
+    emission.ColorAlongGrey = grey * glm::dot(grey, color);
+    return emission;
 }
 
-Vector4 ParticleSystem::EmissionColor()
+Vector3 ParticleSystem::EmissionVelocity(const Emission& emission)
+{
+    // Uniform over the cap of directions within the spread: the cosine of the angle from the axis is uniform.
+    const float cosTheta = 1.0f - NextRandom() * emission.CapDepth;
+    const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+    const float phi = glm::two_pi<float>() * NextRandom();
+    const Vector3 local =
+        emission.Axis * cosTheta + (emission.Side * std::cos(phi) + emission.Across * std::sin(phi)) * sinTheta;
+    return emission.Rotation * local * StartSpeed;
+}
+
+Vector4 ParticleSystem::EmissionColor(const Emission& emission)
 {
     if (HueVariation <= 0.0f)
     {
@@ -133,10 +163,9 @@ Vector4 ParticleSystem::EmissionColor()
     }
     // A turn about the grey axis keeps the colour's lightness and strength while it changes its hue.
     const float angle = glm::two_pi<float>() * HueVariation * (2.0f * NextRandom() - 1.0f);
-    const Vector3 grey(1.0f / std::sqrt(3.0f));
     const Vector3 color(StartColor);
-    const Vector3 turned = color * std::cos(angle) + glm::cross(grey, color) * std::sin(angle) +
-                           grey * glm::dot(grey, color) * (1.0f - std::cos(angle));
+    const Vector3 turned = color * std::cos(angle) + emission.ColorTurnedAcross * std::sin(angle) +
+                           emission.ColorAlongGrey * (1.0f - std::cos(angle));
     return Vector4(glm::clamp(turned, 0.0f, 1.0f), StartColor.w);
 }
 

@@ -59,11 +59,25 @@ public:
     static void Describe(FieldSet<ParticleSystem>& fields);
 
 private:
+    // What every particle of one Emit call shares: the frame of directions around the axis, the depth of the cap of
+    // directions within the spread, the object's world rotation, and the parts of a turn of StartColor's hue that do
+    // not depend on the angle.
+    struct Emission
+    {
+        Vector3 Axis;
+        Vector3 Side;
+        Vector3 Across;
+        float CapDepth;
+        Quaternion Rotation;
+        Vector3 ColorTurnedAcross;
+        Vector3 ColorAlongGrey;
+    };
     void MakeRoom();
     // Uniform in [0, 1) from the system's own generator, so that particles leave the game's random draws alone.
     float NextRandom();
-    Vector3 EmissionVelocity();
-    Vector4 EmissionColor();
+    Emission EmissionOfThisCall() const;
+    Vector3 EmissionVelocity(const Emission& emission);
+    Vector4 EmissionColor(const Emission& emission);
 
     std::vector<Particle> _particles;
     double _emissionDue = 0.0;

@@ -17,12 +17,6 @@
 
 namespace
 {
-Engine*& CurrentEngine()
-{
-    static Engine* current = nullptr;
-    return current;
-}
-
 // Game time is a sum of double deltas: allow for their rounding when comparing it with a due time.
 constexpr double TimeTolerance = 1e-9;
 
@@ -68,9 +62,9 @@ double AsWritten(float value)
 }
 } // namespace
 
-Engine::Engine() : _scene(std::make_unique<Scene>(this)), _previous(CurrentEngine())
+Engine::Engine() : _scene(std::make_unique<Scene>(this)), _previous(_current)
 {
-    CurrentEngine() = this;
+    _current = this;
     _routines.reserve(64);
     _delayedDestroys.reserve(64);
     _continuations.reserve(16);
@@ -103,18 +97,7 @@ Engine::~Engine()
         }
     }
     _scene.reset();
-    CurrentEngine() = _previous;
-}
-
-Engine& Engine::Current()
-{
-    assert(CurrentEngine() && "Engine::Current with no engine");
-    return *CurrentEngine();
-}
-
-bool Engine::HasCurrent()
-{
-    return CurrentEngine() != nullptr;
+    _current = _previous;
 }
 
 void Engine::LoadScene(SceneDefinition definition)
@@ -221,8 +204,12 @@ void Engine::Frame(double realDeltaSeconds)
 void Engine::RunHooks(std::vector<Component*>& components, void (Component::*hook)())
 {
     // Hooks may enable, disable and create components: the scene keeps the walk's place as the list changes, and the
-    // walk ends with the components created before it began (the others have not started).
+    // walk ends with the components created before it began (the others have not started). A list holds only awake,
+    // enabled components not marked for destruction (the scene takes them off as that changes), so what is left to
+    // ask is whether one has started and whether its object is still active: one the scene definition deactivates
+    // while the scene is built stays listed until its components are woken again.
     Scene::HookWalk& walk = _scene->BeginWalk(components);
+    int visited = 0;
     while (walk.Next < components.size())
     {
         Component& component = *components[walk.Next++];
@@ -230,12 +217,14 @@ void Engine::RunHooks(std::vector<Component*>& components, void (Component::*hoo
         {
             break;
         }
-        ++_work.HooksVisited;
-        if (component._started && component.IsActiveAndEnabled())
+        ++visited;
+        if (component._started && component._gameObject->_activeInHierarchy)
         {
+            assert(component.IsActiveAndEnabled());
             (component.*hook)();
         }
     }
+    _work.HooksVisited += visited;
     _scene->EndWalk();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/WeakRef.h"
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,8 +35,13 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static bool HasCurrent();
+    // Inline: Time's clocks ask for the current engine many times a frame.
+    static Engine& Current()
+    {
+        assert(_current && "Engine::Current with no engine");
+        return *_current;
+    }
+    static bool HasCurrent() { return _current != nullptr; }
 
     Scene& ActiveScene() { return *_scene; }
 
@@ -156,4 +162,5 @@ private:
     std::vector<std::coroutine_handle<>> _runningContinuations;
     std::vector<DelayedDestroy> _delayedDestroys;
     Engine* _previous = nullptr;
+    static inline Engine* _current = nullptr;
 };

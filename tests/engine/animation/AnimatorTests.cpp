@@ -363,6 +363,56 @@ TEST(AnimatorBlending, StatesBlendInFromThePoseAsItStands)
     }
 }
 
+TEST(Animator, APoseAtRestTouchesNoTransformAndStillOverrulesOtherWriters)
+{
+    // Held values for the arm's place and turn and the rig's scale; the second state moves the arm once.
+    const char* const hold = R"({
+      "States": [
+        {"Name": "Hold", "Clip": {"Length": 1, "Loop": true, "Tracks": [
+          {"Path": "Arm", "Position": [[0, 1, 2, 3]], "Rotation": [[0, 0, 90, 0]]},
+          {"Path": "", "Scale": [[0, 2, 2, 2]]}]}},
+        {"Name": "Reach", "Clip": {"Length": 0.5, "Tracks": [
+          {"Path": "Arm", "Position": [[0, 1, 2, 3], [0.5, 5, 2, 3]], "Rotation": [[0, 0, 90, 0], [0.5, 0, 180, 0]]}]}}]})";
+    AnimatorRig rig(hold);
+    rig.Run(1, 0.125);
+    Transform& arm = rig.Arm();
+    Transform& root = rig.GetAnimator().GetTransform();
+    const Quaternion quarterTurn = glm::normalize(Quaternion(glm::radians(Vector3(0.0f, 90.0f, 0.0f))));
+    EXPECT_EQ(arm.LocalPosition(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(arm.LocalRotation(), quarterTurn);
+    EXPECT_EQ(root.LocalScale(), Vector3(2.0f));
+
+    const std::uint64_t armStamp = arm.WorldChangeStamp();
+    const std::uint64_t rootStamp = root.WorldChangeStamp();
+    rig.Run(12, 0.125);
+    EXPECT_EQ(arm.WorldChangeStamp(), armStamp) << "held values are not written again";
+    EXPECT_EQ(root.WorldChangeStamp(), rootStamp);
+
+    // Another writer's values last only until the animator's next frame.
+    arm.SetLocalPosition(Vector3(9.0f));
+    arm.SetLocalRotation(IdentityRotation);
+    root.SetLocalScale(Vector3(1.0f));
+    rig.Run(1, 0.125);
+    EXPECT_EQ(arm.LocalPosition(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(arm.LocalRotation(), quarterTurn);
+    EXPECT_EQ(root.LocalScale(), Vector3(2.0f));
+
+    // A state whose values move writes them every frame until it ends, then holds.
+    rig.GetAnimator().Play("Reach");
+    for (const float x : {2.0f, 3.0f, 4.0f, 5.0f})
+    {
+        const std::uint64_t before = arm.WorldChangeStamp();
+        rig.Run(1, 0.125);
+        EXPECT_NEAR(arm.LocalPosition().x, x, Tolerance);
+        EXPECT_NE(arm.WorldChangeStamp(), before) << "x " << x;
+    }
+    const Vector3 facing = arm.LocalRotation() * Vector3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(facing.z, -1.0f, Tolerance) << "half a turn at the end";
+    const std::uint64_t ended = arm.WorldChangeStamp();
+    rig.Run(4, 0.125);
+    EXPECT_EQ(arm.WorldChangeStamp(), ended);
+}
+
 TEST(Animator, DisabledAnimatorNeitherAdvancesNorWrites)
 {
     AnimatorRig rig(Ticking);

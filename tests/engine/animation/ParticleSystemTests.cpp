@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -174,6 +176,61 @@ TEST(ParticleSystem, DirectionsStayWithinTheSpreadOfTheWorldAxis)
         widest = std::max(widest, angle);
     }
     EXPECT_GT(widest, 20.0f) << "the spread is used, not just the axis";
+}
+
+TEST(ParticleSystem, HueAndSizeVaryWithinTheirRange)
+{
+    struct Row
+    {
+        float HueVariation;
+        float SizeVariation;
+        // The widest turn of hue expected to be reached, in degrees either way.
+        float WidestTurn;
+    };
+    const Row rows[] = {{0.0f, 0.0f, 0.0f}, {0.08f, 0.3f, 0.08f * 360.0f}, {1.0f, 0.4f, 180.0f}};
+    // A colour well inside the cube, so that no turn of its hue is clipped.
+    const Vector3 start(0.6f, 0.4f, 0.3f);
+    const Vector3 grey = glm::normalize(Vector3(1.0f));
+    const Vector3 startOffGrey = start - grey * glm::dot(grey, start);
+    for (const Row& row : rows)
+    {
+        ParticleScene scene(
+            [&](ParticleSystem& system)
+            {
+                system.RateOverTime = 0.0f;
+                system.BurstCount = 300;
+                system.MaxParticles = 300;
+                system.StartColor = Vector4(start, 0.5f);
+                system.StartSize = 0.2f;
+                system.HueVariation = row.HueVariation;
+                system.SizeVariation = row.SizeVariation;
+            });
+        float widestTurn = 0.0f;
+        float smallest = 1.0f;
+        float largest = 0.0f;
+        for (const Particle& particle : scene.System().Particles())
+        {
+            const Vector3 color(particle.Color);
+            EXPECT_FLOAT_EQ(particle.Color.w, 0.5f);
+            // A turn about the grey axis keeps the colour's grey part and its distance from the axis.
+            EXPECT_NEAR(glm::dot(grey, color), glm::dot(grey, start), 1e-5f) << row.HueVariation;
+            const Vector3 offGrey = color - grey * glm::dot(grey, color);
+            EXPECT_NEAR(glm::length(offGrey), glm::length(startOffGrey), 1e-5f) << row.HueVariation;
+            const float cosine = glm::dot(offGrey, startOffGrey) / glm::dot(startOffGrey, startOffGrey);
+            widestTurn = std::max(widestTurn, glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f))));
+            smallest = std::min(smallest, particle.Size);
+            largest = std::max(largest, particle.Size);
+        }
+        EXPECT_LE(widestTurn, row.WidestTurn + 0.1f) << row.HueVariation;
+        EXPECT_GE(widestTurn, row.WidestTurn * 0.9f) << row.HueVariation;
+        EXPECT_GE(smallest, 0.2f * (1.0f - row.SizeVariation) - 1e-6f) << row.SizeVariation;
+        EXPECT_LE(largest, 0.2f * (1.0f + row.SizeVariation) + 1e-6f) << row.SizeVariation;
+        EXPECT_GE(largest - smallest, 0.2f * row.SizeVariation * 1.8f) << row.SizeVariation;
+        if (row.HueVariation == 0.0f)
+        {
+            EXPECT_EQ(scene.System().Particles()[0].Color, Vector4(start, 0.5f));
+        }
+    }
 }
 
 TEST(ParticleSystem, GravityPullsParticlesDown)
