@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <limits>
 
 namespace
@@ -88,25 +87,20 @@ void ParticleSystem::LateUpdate()
     const float delta = Time::DeltaTime();
     const Vector3 gravity(0.0f, -StandardGravity * GravityModifier * delta, 0.0f);
     // Expired particles are swapped out with the last one: order does not matter and nothing moves in memory.
-    Particle* const particles = _particles.data();
-    std::size_t count = _particles.size();
-    for (std::size_t i = 0; i < count;)
+    for (std::size_t i = 0; i < _particles.size();)
     {
-        Particle& particle = particles[i];
-        const float age = particle.Age + delta;
-        if (age >= particle.Lifetime)
+        Particle& particle = _particles[i];
+        particle.Age += delta;
+        if (particle.Age >= particle.Lifetime)
         {
-            particle = particles[--count];
+            particle = _particles.back();
+            _particles.pop_back();
             continue;
         }
-        // Moved through locals, so that the new velocity is not stored and read back at once.
-        const Vector3 velocity = particle.Velocity + gravity;
-        particle.Age = age;
-        particle.Velocity = velocity;
-        particle.Position += velocity * delta;
+        particle.Velocity += gravity;
+        particle.Position += particle.Velocity * delta;
         ++i;
     }
-    _particles.erase(_particles.begin() + static_cast<std::ptrdiff_t>(count), _particles.end());
     if (!_playing)
     {
         return;
