@@ -52,14 +52,14 @@ bool GameRun::Start()
         _status = failure;
         return false;
     }
-    // Initialisation: the sound card on one thread, the other platform services and the content on another, while the
-    // renderer compiles its shaders (the first frame waits for the longest of the three, not for all); then the scene.
-    // None of the three touches what another does, and all is in place once get() returns.
+    // Initialisation: the platform services and the content on a thread of their own while the renderer compiles its
+    // shaders, and the sound card, which has been opening on another since the window's video came up (the first frame
+    // waits for the longest of the three, not for all); then the scene. None of the three touches what another does,
+    // and all is in place once get() returns.
     const std::launch policy = _client && ThreadsAvailable ? std::launch::async : std::launch::deferred;
-    std::future<void> sound = std::async(policy, [this] { OpenSound(); });
     std::future<int> services = std::async(policy, [this] { return OpenServices(); });
     const int rendererFailure = _client ? StartRenderer() : 0;
-    sound.get();
+    OpenSound();
     const int servicesFailure = services.get();
     if (rendererFailure != 0 || servicesFailure != 0)
     {

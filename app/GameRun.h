@@ -51,8 +51,9 @@ private:
     // Opens what the run draws into and sets the screen size; the exit status of a failure (reported), else 0.
     int OpenDisplay();
     // The saved progress, the analytics queue and the other platform services, then the content; the exit status of a
-    // failure (reported), else 0. OpenSound opens the sound card and the controller's rumble of a window run. Both
-    // run beside StartRenderer, each on a thread of its own when there is a window.
+    // failure (reported), else 0; it runs beside StartRenderer, on a thread of its own when there is a window.
+    // OpenSound takes the sound card of a window run, whose opening started with the window, and the controller's
+    // rumble.
     int OpenServices();
     void OpenSound();
     int StartRenderer();

@@ -6,7 +6,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
+#include <future>
 #include <memory>
+#include <string>
 #include <thread>
 
 // The window side on SDL2: the game's Window with its OpenGL Renderer, SDL_mixer's sound card and a game
@@ -31,14 +33,27 @@ public:
     HapticsDevice& Haptics() override { return _haptics; }
 
 private:
-    explicit SdlWindowClient(std::unique_ptr<::Window> window) : _window(std::move(window)) {}
+    // The sound card as it opened, or why it did not.
+    struct SoundCard
+    {
+        std::unique_ptr<AudioDevice> Device;
+        std::string Error;
+    };
+
+    SdlWindowClient(std::unique_ptr<::Window> window, std::future<SoundCard> sound)
+        : _window(std::move(window)), _sound(std::move(sound))
+    {
+    }
+    // Loads pinroll-audio.so and opens the sound card; windowThread is the thread that opened the window.
+    static SoundCard OpenSoundCard(std::thread::id windowThread);
 
     // Destroyed in the reverse order: the sound and the renderer go before the window and its GL context.
     std::unique_ptr<::Window> _window;
     std::unique_ptr<Renderer> _renderer;
+    // The sound card's opening, from the moment SDL's video is up until OpenAudio takes it.
+    std::future<SoundCard> _sound;
     std::unique_ptr<AudioDevice> _audio;
     ControllerHaptics _haptics;
-    std::thread::id _windowThread = std::this_thread::get_id();
 };
 
 // The module's entry point, looked up by name: fills result as SdlWindowClient::Open does. A C name, so that the

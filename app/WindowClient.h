@@ -17,8 +17,8 @@ class Scene;
 // What a run that draws needs of the window side: the window (or, for a headless screenshot, the off-screen frame)
 // with its renderer, the sound card and a game controller's rumble. On the desktop it lives in modules of its own
 // beside the executable, which only a run that draws loads: pinroll-window.so, and pinroll-audio.so for SDL_mixer and
-// its many libraries, loaded when the sound card opens, beside the renderer's start. A plain headless run starts none
-// of SDL, OpenGL, X, SDL_mixer or Dear ImGui. The browser build links it all in.
+// its many libraries, loaded when the sound card opens, beside the window's making and the renderer's start. A plain
+// headless run starts none of SDL, OpenGL, X, SDL_mixer or Dear ImGui. The browser build links it all in.
 class WindowClient
 {
 public:
@@ -69,8 +69,8 @@ public:
     // Draws the scene once more and saves it as a PNG file; the error text when the file cannot be written.
     virtual std::string SaveScreenshot(const Scene& scene, const std::filesystem::path& file) = 0;
 
-    // The sound card through SDL_mixer, owned by the client; a failure says why. May be called on another thread than
-    // the window's, while the renderer starts.
+    // The sound card through SDL_mixer, owned by the client; a failure says why. A window run's card starts opening
+    // on a thread of its own as the window opens; this waits for it. Once a run.
     virtual Result<AudioDevice*> OpenAudio() = 0;
     // The first connected game controller's rumble; it starts SDL's controllers only when first used.
     virtual HapticsDevice& Haptics() = 0;

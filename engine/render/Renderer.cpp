@@ -40,6 +40,12 @@ void Renderer::Render(const Scene& scene, int width, int height)
 {
     // The driver may start a compiler for any draw with a state it has not seen.
     const DriverAllocationScope driverWork;
+    // The first frame prepares only the programs it draws, as it draws them, so that it shows sooner; the others are
+    // prepared at the start of the second, once the first is on the screen, before any frame of play needs them.
+    if (++_framesDrawn == 2)
+    {
+        _scene->WarmUp();
+    }
     _lastFrame = {};
     _ui->Build(scene, width, height);
     // The shadow map goes first: drawn before anything else of the frame, it is ready by the time the view needs it.

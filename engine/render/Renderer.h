@@ -28,7 +28,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the scene into the bound framebuffer of that size in pixels.
+    // Draws the scene into the bound framebuffer of that size in pixels. The second call first has the driver prepare
+    // every program that the first did not draw (SceneRenderer::WarmUp).
     void Render(const Scene& scene, int width, int height);
     // What the last frame drew.
     const RenderStats& LastFrame() const { return _lastFrame; }
@@ -39,4 +40,5 @@ private:
     std::unique_ptr<SceneRenderer> _scene;
     std::unique_ptr<UiRenderer> _ui;
     RenderStats _lastFrame;
+    int _framesDrawn = 0;
 };

@@ -510,7 +510,6 @@ SceneRenderer::SceneRenderer(std::unique_ptr<Programs> programs) : _programs(std
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    WarmUp();
 }
 
 void SceneRenderer::WarmUp()

@@ -51,6 +51,9 @@ public:
     // Draws what Prepare gathered, through the same camera, into the bound framebuffer. Both add what they drew to
     // stats.
     void Render(RenderStats& stats);
+    // Draws every program once with the states frames use, so that the driver prepares the ones no frame has drawn
+    // yet before a frame needs them. Call it before Prepare: it empties what Prepare gathered.
+    void WarmUp();
 
     // The level of detail for a thing of those bounds seen from eye: 0 (finest) when it is large on the screen.
     static int DetailFor(const Bounds& bounds, const Vector3& eye);
@@ -105,9 +108,6 @@ private:
     // not crawl as the camera moves.
     static Matrix4 LightViewProjection(const Camera& camera);
 
-    // Draws every program once with the states frames use, so that the driver prepares them all before the first
-    // frame rather than on the frame where each is first needed.
-    void WarmUp();
     void Collect(const Scene& scene, const Camera& camera, const Matrix4& viewProjection, const Matrix4& light);
     void CollectShadows();
     void CollectParticles(const Scene& scene);

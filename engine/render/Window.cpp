@@ -69,7 +69,7 @@ Window::OpenResult Fail(Window::Failure problem, std::string error)
 }
 } // namespace
 
-Window::OpenResult Window::Open(const Settings& settings)
+Window::OpenResult Window::Open(const Settings& settings, const Beside& beside)
 {
     const DriverAllocationScope driverStart;
     const std::string_view requestedDriver = Environment("SDL_VIDEODRIVER");
@@ -97,6 +97,18 @@ Window::OpenResult Window::Open(const Settings& settings)
                                                     Environment("DISPLAY").empty() ? Environment("WAYLAND_DISPLAY")
                                                                                    : Environment("DISPLAY")));
     }
+    if (beside.Start)
+    {
+        beside.Start();
+    }
+    const auto stopVideo = [&beside]
+    {
+        if (beside.Finish)
+        {
+            beside.Finish();
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    };
 
     int width = std::max(settings.Width, 1);
     int height = std::max(settings.Height, 1);
@@ -122,7 +134,7 @@ Window::OpenResult Window::Open(const Settings& settings)
     if (!window)
     {
         const std::string error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        stopVideo();
         return Fail(Failure::NoDisplay, fmt::format("Cannot open a {} x {} window: {}", width, height, error));
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
@@ -135,7 +147,7 @@ Window::OpenResult Window::Open(const Settings& settings)
         }
         std::string error = fmt::format("pinroll needs {}; the driver offers {}", GlNeeded, OfferedContext(window));
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        stopVideo();
         return Fail(Failure::NoContext, std::move(error));
     }
     Log::Info("OpenGL {} ({}) on SDL's {} driver", GlString(GL_VERSION), GlString(GL_RENDERER), driver);

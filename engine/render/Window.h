@@ -8,6 +8,7 @@
 #include <SDL_video.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,18 @@ public:
         std::string Error;
     };
 
+    // Work of the caller's beside the making of the window and its context, which takes most of the time the window
+    // needs: Start is called once SDL's video is up (from then on another thread may start SDL's other subsystems), and
+    // Finish, when the window then cannot open, before SDL's video stops again; whatever Start began must be over by
+    // the time Finish returns.
+    struct Beside
+    {
+        std::function<void()> Start;
+        std::function<void()> Finish;
+    };
+
     // Opens the window, makes its context current and sets the engine's Screen to its drawable size.
-    static OpenResult Open(const Settings& settings);
+    static OpenResult Open(const Settings& settings, const Beside& beside = {});
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

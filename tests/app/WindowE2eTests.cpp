@@ -651,6 +651,35 @@ TEST_F(WindowTest, WithoutADisplayOrWithTooOldAnOpenGLTheRunEndsWithOneClearLine
         EXPECT_FALSE(fs::exists(_data / "progress" / "prefs.db")) << row.Says;
     }
 }
+TEST_F(WindowTest, TheSoundCardOpensBesideTheWindowOrTheRunPlaysOnWithoutSoundAndSaysSoOnce)
+{
+    struct Row
+    {
+        const char* Driver;
+        // What the one line about the sound says; null when the card opens.
+        const char* Says;
+    };
+    // SDL's dummy driver opens a card that plays into nothing; a driver SDL does not know opens none.
+    const Row rows[] = {{"dummy", nullptr}, {"no-such-driver", "The sound card cannot start"}};
+    for (const Row& row : rows)
+    {
+        std::vector<std::string> environment = OnDisplay();
+        environment.push_back(std::string("SDL_AUDIODRIVER=") + row.Driver);
+        ChildProcess run(Pinroll({"--frames", "30"}), environment);
+        EXPECT_EQ(run.WaitForExit(60s), 0) << row.Driver << "\n" << run.Output();
+        const std::string& output = run.Output();
+        EXPECT_NE(output.find("First frame shown"), std::string::npos) << output;
+        const std::regex withoutSound("playing without sound");
+        const auto lines =
+            std::distance(std::sregex_iterator(output.begin(), output.end(), withoutSound), std::sregex_iterator());
+        EXPECT_EQ(lines, row.Says ? 1 : 0) << row.Driver << "\n" << output;
+        if (row.Says)
+        {
+            EXPECT_NE(output.find(row.Says), std::string::npos) << output;
+        }
+    }
+}
+
 TEST_F(WindowTest, WindowOptionsThatDoNotReadAndScreenshotsThatCannotBeWrittenSaySo)
 {
     struct Row
