@@ -127,6 +127,40 @@ TEST(ListenerEventTeardown, RemoveAllThenAddInsideANestedInvoke)
     EXPECT_EQ(event.ListenerCount(), 1u);
 }
 
+// A cloned component copies its events: the copy holds the listeners in force at that moment (not those removed
+// during a walk still in progress) and from then on changes apart from the original.
+TEST(ListenerEventCopy, ACopyTakesTheListenersInForceAndThenGoesItsOwnWay)
+{
+    ListenerEvent<> event;
+    std::unique_ptr<ListenerEvent<>> copy;
+    std::vector<std::string> calls;
+    event.AddListener(
+        [&]
+        {
+            calls.push_back("a");
+            event.RemoveAllListeners();
+            event.AddListener([&] { calls.push_back("c"); });
+            copy = std::make_unique<ListenerEvent<>>(event);
+        });
+    event.AddListener([&] { calls.push_back("b"); });
+    event.Invoke();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ListenerCount(), 1u);
+    copy->AddListener([&] { calls.push_back("copy only"); });
+    calls.clear();
+    event.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"c"}));
+    calls.clear();
+    copy->Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"c", "copy only"}));
+    ListenerEvent<> assigned;
+    assigned.AddListener([&] { calls.push_back("replaced"); });
+    assigned = *copy;
+    calls.clear();
+    assigned.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"c", "copy only"}));
+}
+
 struct Subscriber : LiveObject
 {
     int Calls = 0;
