@@ -48,22 +48,27 @@ void Renderer::Render(const Scene& scene, int width, int height)
     }
     _lastFrame = {};
     _ui->Build(scene, width, height);
-    // The shadow map goes first: drawn before anything else of the frame, it is ready by the time the view needs it.
     const Camera* camera = scene.FindFirst<Camera>();
     if (camera)
     {
-        _scene->Prepare(scene, *camera, height > 0 ? float(width) / float(height) : 1.0f, _lastFrame);
+        _scene->Prepare(scene, *camera, height > 0 ? float(width) / float(height) : 1.0f);
     }
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
     glClearColor(ClearColor.x, ClearColor.y, ClearColor.z, ClearColor.w);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The screens behind the view come after its opaque meshes, and fill only what those left uncovered.
+    if (camera)
+    {
+        _scene->RenderOpaque(_lastFrame);
+    }
     _ui->DrawBehind(_lastFrame);
     if (camera)
     {
-        _scene->Render(_lastFrame);
+        _scene->RenderTranslucent(_lastFrame);
     }
     _ui->DrawOver(_lastFrame);
 }

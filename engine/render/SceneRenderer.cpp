@@ -17,9 +17,8 @@
 namespace
 {
 // The mesh shaders are built once per material (MATERIAL: MeshRenderer::MaterialKind) and once more for translucent
-// surfaces; SHADOWS says whether the variant looks up the shadow map, VEILED whether it takes the veil's tint (opaque
-// surfaces do; translucent ones lie over the veil, as the surface fog's markers do). Each variant does only its own
-// work per pixel.
+// surfaces; VEILED says whether the variant takes the veil's tint (opaque surfaces do; translucent ones lie over the
+// veil, as the surface fog's markers do). Each variant does only its own work per pixel.
 constexpr const char* MeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,7 +31,6 @@ layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 uniform vec3 uEye;
 uniform vec2 uFogRange;
 out vec3 vNormal;
@@ -42,9 +40,6 @@ out vec3 vWorld;
 #if MATERIAL != 0
 out vec3 vLocal;
 out vec3 vHalf;
-#endif
-#if SHADOWS
-out vec4 vShadow;
 #endif
 void main()
 {
@@ -60,10 +55,6 @@ void main()
     vLocal = aPosition * size;
     vHalf = 0.5 * size;
 #endif
-#if SHADOWS
-    // Looked up a little off the surface, so that a surface does not shadow itself.
-    vShadow = uLightViewProjection * vec4(world.xyz + vNormal * 0.03, 1.0);
-#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -76,10 +67,6 @@ in vec3 vWorld;
 #if MATERIAL != 0
 in vec3 vLocal;
 in vec3 vHalf;
-#endif
-#if SHADOWS
-in vec4 vShadow;
-uniform highp sampler2DShadow uShadowMap;
 #endif
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -180,11 +167,6 @@ void main()
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, normal.y * 0.5 + 0.5);
     float direct = max(dot(normal, uLightDirection), 0.0);
-#if SHADOWS
-    vec3 position = vShadow.xyz / vShadow.w;
-    bool mapped = all(greaterThanEqual(position, vec3(0.0))) && all(lessThanEqual(position, vec3(1.0)));
-    direct *= mapped ? texture(uShadowMap, vec3(position.xy, position.z - 0.0015)) : 1.0;
-#endif
     vec3 lit = Paint(vColor.rgb, normal) * (ambient + uLightColor * direct);
 #if VEILED
     oColor = vec4(Veiled(mix(lit, uFogColor, vFog)), vColor.a);
@@ -194,22 +176,39 @@ void main()
 }
 )";
 
-constexpr const char* DepthVertexShader = R"(
+// A cast shadow is its caster's mesh flattened along the light onto the plane of the surface below it (the instance's
+// colour slot holds that plane: normal and distance), drawn in the view over the surfaces that take shadows.
+constexpr const char* CastShadowVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
-uniform mat4 uLightViewProjection;
+layout(location = 9) in vec4 aPlane;
+uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
+out float vFog;
 void main()
 {
-    gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+    vec3 world = (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0)).xyz;
+    float above = dot(aPlane.xyz, world) + aPlane.w;
+    // Down the light onto the plane; a point a little below it (a caster sunk into its surface) goes straight up.
+    world -= above > 0.0 ? uLightDirection * (above / dot(aPlane.xyz, uLightDirection)) : aPlane.xyz * above;
+    vFog = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, distance(world, uEye)) : 0.0;
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-constexpr const char* DepthFragmentShader = R"(
+constexpr const char* CastShadowFragmentShader = R"(
+in float vFog;
+// What the light's share leaves of a lit surface's colour; multiplied into the colour there.
+uniform vec3 uShade;
+layout(location = 0) out vec4 oColor;
 void main()
 {
+    oColor = vec4(mix(uShade, vec3(1.0), vFog), 1.0);
 }
 )";
 
@@ -283,10 +282,11 @@ const Vector3 LightColor(0.6f, 0.6f, 0.58f);
 const Vector3 SkyAmbient(0.5f, 0.52f, 0.56f);
 const Vector3 GroundAmbient(0.3f, 0.29f, 0.3f);
 
-// The shadow map: its texels, and the stretch of the world it covers: centred this far ahead of the camera along
-// the ground, this wide across and long along the view, seen from this far up the light.
-constexpr int ShadowMapWidth = 512;
-constexpr int ShadowMapHeight = 1024;
+// A surface in a cast shadow keeps its ambient light alone: on an upward face, this share of its lit colour.
+const Vector3 CastShade = SkyAmbient / (SkyAmbient + LightColor * LightDirection.y);
+
+// The stretch of the world whose casters cast shadows: centred this far ahead of the camera along the ground, this
+// wide across and long along the view, seen from this far up the light.
 constexpr float ShadowAhead = 10.0f;
 constexpr float ShadowHalfWidth = 6.0f;
 constexpr float ShadowHalfLength = 13.0f;
@@ -296,8 +296,16 @@ constexpr float ShadowLightDistance = 30.0f;
 // level 1; anything smaller on the screen gets the coarsest.
 constexpr float FineDetailSize = 0.06f;
 constexpr float MiddleDetailSize = 0.025f;
-// The detail shadows are cast with.
+// The detail shadows are cast with: their outline is all that shows.
 constexpr int ShadowDetail = 1;
+// A surface whose upward normal is closer than this to level, or that the light grazes at less than this, takes no
+// cast shadow.
+constexpr float LeastUpward = 0.3f;
+constexpr float LeastLit = 0.2f;
+
+// The stencil bit the opaque meshes set where the surface they show takes cast shadows (all but the ground); a cast
+// shadow clears it, so that overlapping ones darken a pixel once.
+constexpr GLint TakesShadowBit = 1;
 
 // Blob shadows: darkness right on the surface, and the height above it at which they are gone. They add a contact
 // shade under the ball to its cast shadow.
@@ -305,8 +313,6 @@ constexpr float ShadowAlpha = 0.3f;
 constexpr float ShadowFadeHeight = 4.0f;
 // Lifts shadows off the surface they lie on, against depth fighting.
 constexpr float ShadowLift = 0.005f;
-// A surface counts as below a caster whose bottom it reaches to within this much.
-constexpr float SurfaceTolerance = 0.05f;
 // The solid parts of a shadow's and a particle's disc, as fractions of their radius; they soften beyond. Particles
 // have a rim this much darker than their colour.
 constexpr float ShadowSolidRadius = 0.3f;
@@ -352,7 +358,6 @@ struct MeshProgram
 {
     std::unique_ptr<ShaderProgram> Program;
     GLint ViewProjection = -1;
-    GLint LightViewProjection = -1;
     GLint LightDirection = -1;
     GLint LightColor = -1;
     GLint SkyAmbient = -1;
@@ -363,7 +368,6 @@ struct MeshProgram
     GLint VeilColor = -1;
     GLint VeilRect = -1;
     GLint VeilHeight = -1;
-    GLint ShadowMap = -1;
 };
 } // namespace
 
@@ -371,10 +375,14 @@ struct MeshProgram
 struct SceneRenderer::Programs
 {
     std::array<MeshProgram, VariantCount> Meshes;
-    std::unique_ptr<ShaderProgram> Depth;
+    std::unique_ptr<ShaderProgram> CastShadow;
     std::unique_ptr<ShaderProgram> Sprite;
     std::unique_ptr<ShaderProgram> Ribbon;
-    GLint DepthLightViewProjection = -1;
+    GLint CastShadowViewProjection = -1;
+    GLint CastShadowLightDirection = -1;
+    GLint CastShadowEye = -1;
+    GLint CastShadowFogRange = -1;
+    GLint CastShadowShade = -1;
     GLint SpriteViewProjection = -1;
     GLint SpriteAxisX = -1;
     GLint SpriteAxisY = -1;
@@ -389,12 +397,8 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create(std::string_view ve
     for (std::size_t variant = 0; variant < VariantCount; ++variant)
     {
         const bool translucent = variant == TranslucentVariant;
-        // The ground beside the road is most of the picture and gets no shadows: the props on it are the only
-        // things that would cast any, and the pixels are worth more elsewhere.
-        const bool shadows = !translucent && variant != std::size_t(MeshRenderer::MaterialKind::Ground);
         const std::string defines = "#define MATERIAL " + std::to_string(translucent ? 0 : variant) +
-                                    "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define VEILED " +
-                                    (translucent ? "0" : "1") + "\n";
+                                    "\n#define VEILED " + (translucent ? "0" : "1") + "\n";
         Result<std::unique_ptr<ShaderProgram>> program =
             ShaderProgram::Build(versionLine, defines + MeshVertexShader, defines + MeshFragmentShader);
         if (!program)
@@ -406,7 +410,6 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create(std::string_view ve
         mesh.Program = std::move(program.Value());
         const ShaderProgram& built = *mesh.Program;
         mesh.ViewProjection = built.Uniform("uViewProjection");
-        mesh.LightViewProjection = built.Uniform("uLightViewProjection");
         mesh.LightDirection = built.Uniform("uLightDirection");
         mesh.LightColor = built.Uniform("uLightColor");
         mesh.SkyAmbient = built.Uniform("uSkyAmbient");
@@ -417,7 +420,6 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create(std::string_view ve
         mesh.VeilColor = built.Uniform("uVeilColor");
         mesh.VeilRect = built.Uniform("uVeilRect");
         mesh.VeilHeight = built.Uniform("uVeilHeight");
-        mesh.ShadowMap = built.Uniform("uShadowMap");
     }
     const struct
     {
@@ -425,7 +427,7 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create(std::string_view ve
         const char* Vertex;
         const char* Fragment;
         std::unique_ptr<ShaderProgram>& Into;
-    } sources[] = {{"Depth", DepthVertexShader, DepthFragmentShader, programs->Depth},
+    } sources[] = {{"Cast shadow", CastShadowVertexShader, CastShadowFragmentShader, programs->CastShadow},
                    {"Sprite", SpriteVertexShader, SpriteFragmentShader, programs->Sprite},
                    {"Ribbon", RibbonVertexShader, RibbonFragmentShader, programs->Ribbon}};
     for (const auto& source : sources)
@@ -440,7 +442,11 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create(std::string_view ve
         source.Into = std::move(program.Value());
     }
     Programs& p = *programs;
-    p.DepthLightViewProjection = p.Depth->Uniform("uLightViewProjection");
+    p.CastShadowViewProjection = p.CastShadow->Uniform("uViewProjection");
+    p.CastShadowLightDirection = p.CastShadow->Uniform("uLightDirection");
+    p.CastShadowEye = p.CastShadow->Uniform("uEye");
+    p.CastShadowFogRange = p.CastShadow->Uniform("uFogRange");
+    p.CastShadowShade = p.CastShadow->Uniform("uShade");
     p.SpriteViewProjection = p.Sprite->Uniform("uViewProjection");
     p.SpriteAxisX = p.Sprite->Uniform("uAxisX");
     p.SpriteAxisY = p.Sprite->Uniform("uAxisY");
@@ -488,28 +494,6 @@ SceneRenderer::SceneRenderer(std::unique_ptr<Programs> programs) : _programs(std
     glVertexAttribPointer(RibbonColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
                           GpuMesh::Offset(offsetof(RibbonVertex, Color)));
     glBindVertexArray(0);
-
-    // A depth texture compared in the lookup, filtered so that shadow edges blend over a texel.
-    glGenTextures(1, &_shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapWidth, ShadowMapHeight, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &_shadowFramebuffer);
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
 }
 
 void SceneRenderer::WarmUp()
@@ -540,8 +524,8 @@ void SceneRenderer::WarmUp()
 
     RenderStats ignored;
     _view = {};
-    DrawShadowMap(_view.Light, ignored);
-    Render(ignored);
+    RenderOpaque(ignored);
+    RenderTranslucent(ignored);
     _instances.clear();
     _sprites.clear();
     _ribbons.clear();
@@ -553,8 +537,6 @@ void SceneRenderer::WarmUp()
 
 SceneRenderer::~SceneRenderer()
 {
-    glDeleteFramebuffers(1, &_shadowFramebuffer);
-    glDeleteTextures(1, &_shadowTexture);
     glDeleteBuffers(1, &_ribbonBuffer);
     glDeleteVertexArrays(1, &_ribbonArray);
     glDeleteBuffers(1, &_spriteBuffer);
@@ -610,20 +592,12 @@ Matrix4 SceneRenderer::LightViewProjection(const Camera& camera)
     focus.y = 0.0f;
     // The map's long side runs along the view on the ground.
     const Matrix4 lightView = glm::lookAt(focus + LightDirection * ShadowLightDistance, focus, ahead);
-    Matrix4 projection = glm::ortho(-ShadowHalfWidth, ShadowHalfWidth, -ShadowHalfLength, ShadowHalfLength, 0.1f,
-                                    2.0f * ShadowLightDistance);
-    Matrix4 light = projection * lightView;
-    // Where the world's origin falls, in texels: moved to a whole texel, every point keeps its place in the map.
-    const Vector4 origin = light * Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    const Vector2 texels(origin.x * 0.5f * float(ShadowMapWidth), origin.y * 0.5f * float(ShadowMapHeight));
-    const Vector2 shift =
-        (glm::round(texels) - texels) * Vector2(2.0f / float(ShadowMapWidth), 2.0f / float(ShadowMapHeight));
-    projection[3][0] += shift.x;
-    projection[3][1] += shift.y;
-    return projection * lightView;
+    return glm::ortho(-ShadowHalfWidth, ShadowHalfWidth, -ShadowHalfLength, ShadowHalfLength, 0.1f,
+                      2.0f * ShadowLightDistance) *
+           lightView;
 }
 
-void SceneRenderer::Prepare(const Scene& scene, const Camera& camera, float aspect, RenderStats& stats)
+void SceneRenderer::Prepare(const Scene& scene, const Camera& camera, float aspect)
 {
     const Transform& eye = camera.GetTransform();
     _view = {camera.ProjectionMatrix(aspect) * camera.ViewMatrix(),
@@ -635,42 +609,63 @@ void SceneRenderer::Prepare(const Scene& scene, const Camera& camera, float aspe
              Vector2(camera.FogStart, camera.HasFog() ? camera.FogEnd : camera.FogStart)};
     Collect(scene, camera, _view.ViewProjection, _view.Light);
     CollectShadows();
+    PlaceCastShadows();
     CollectParticles(scene);
     CollectTrails(scene);
     UploadMeshInstances();
-
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    DrawShadowMap(_view.Light, stats);
-    glDisable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::Render(RenderStats& stats)
+void SceneRenderer::RenderOpaque(RenderStats& stats)
 {
-    const Matrix4& viewProjection = _view.ViewProjection;
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // The view mirrors z (Camera::ViewMatrix), so outward faces turn clockwise on the screen.
     glFrontFace(GL_CW);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     DrawMeshes(0, _opaqueBatches, stats);
 
-    // Everything after the opaque meshes blends over what is behind it and hides nothing.
-    glEnable(GL_BLEND);
+    // The shadows lie on the surfaces and hide nothing.
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
-    DrawSprites(viewProjection, 0, _shadowCount, Vector3(1, 0, 0), Vector3(0, 0, 1), ShadowSolidRadius, 1.0f, stats);
+    DrawCastShadows(stats);
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawSprites(_view.ViewProjection, 0, _shadowCount, Vector3(1, 0, 0), Vector3(0, 0, 1), ShadowSolidRadius, 1.0f,
+                stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::RenderTranslucent(RenderStats& stats)
+{
+    const Matrix4& viewProjection = _view.ViewProjection;
+    // Everything here blends over what is behind it and hides nothing.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glFrontFace(GL_CW);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
     DrawTrails(viewProjection, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     DrawMeshes(_opaqueBatches, _translucentEnd, stats);
@@ -694,9 +689,10 @@ void SceneRenderer::Collect(const Scene& scene, const Camera& camera, const Matr
     {
         instances.clear();
     }
-    for (std::vector<GpuMesh::Instance>& instances : _casters)
+    for (std::size_t kind = 0; kind < MeshKindCount; ++kind)
     {
-        instances.clear();
+        _casters[kind].clear();
+        _casterBounds[kind].clear();
     }
     _translucent.clear();
     _surfaces.clear();
@@ -724,6 +720,7 @@ void SceneRenderer::Collect(const Scene& scene, const Camera& camera, const Matr
         if (casts)
         {
             _casters[std::size_t(renderer->Mesh)].push_back(instance);
+            _casterBounds[std::size_t(renderer->Mesh)].push_back(bounds);
         }
         if (!seen)
         {
@@ -749,10 +746,67 @@ void SceneRenderer::Collect(const Scene& scene, const Camera& camera, const Matr
             continue;
         }
         _opaque[std::size_t(renderer->Material) * MeshCount + mesh].push_back(instance);
-        (renderer->BlobShadow ? _shadowCasters : _surfaces).push_back(bounds);
+        if (renderer->BlobShadow)
+        {
+            _shadowCasters.push_back(bounds);
+        }
+        else
+        {
+            _surfaces.push_back(TopOf(*renderer, instance, bounds));
+        }
     }
     std::sort(_translucent.begin(), _translucent.end(),
               [](const TranslucentItem& a, const TranslucentItem& b) { return a.Depth > b.Depth; });
+}
+
+SceneRenderer::Surface SceneRenderer::TopOf(const MeshRenderer& renderer, const GpuMesh::Instance& instance,
+                                            const Bounds& bounds)
+{
+    if (renderer.Mesh == MeshRenderer::MeshKind::Box || renderer.Mesh == MeshRenderer::MeshKind::Plane)
+    {
+        // The face whose normal points up: the mesh's top, or its bottom when it is turned over.
+        Vector3 normal = instance.NormalMatrix * Vector3(0.0f, 1.0f, 0.0f);
+        const float length = glm::length(normal);
+        const float side = normal.y < 0.0f ? -1.0f : 1.0f;
+        normal *= side / std::max(length, 1e-12f);
+        if (length > 1e-6f && normal.y >= LeastUpward)
+        {
+            const float half = renderer.Mesh == MeshRenderer::MeshKind::Plane ? 0.0f : 0.5f;
+            const Vector3 face(instance.Model * Vector4(0.0f, side * half, 0.0f, 1.0f));
+            return {bounds, Vector4(normal, -glm::dot(normal, face)), true};
+        }
+    }
+    return {bounds, Vector4(0.0f, 1.0f, 0.0f, -bounds.Max.y), false};
+}
+
+float SceneRenderer::HeightAt(const Vector4& plane, const Vector3& point)
+{
+    return -(plane.x * point.x + plane.z * point.z + plane.w) / plane.y;
+}
+
+const SceneRenderer::Surface* SceneRenderer::SurfaceBelow(const Bounds& caster, bool faces) const
+{
+    const Vector3 center = caster.Center();
+    const Surface* highest = nullptr;
+    float highestAt = -std::numeric_limits<float>::infinity();
+    for (const Surface& surface : _surfaces)
+    {
+        const Bounds& box = surface.Box;
+        if ((faces && !surface.Face) || center.x < box.Min.x || center.x > box.Max.x || center.z < box.Min.z ||
+            center.z > box.Max.z)
+        {
+            continue;
+        }
+        const float at = HeightAt(surface.Plane, center);
+        // Below its middle, not its bottom: a turned thing's bounds reach below what it stands on, and a thin thing's
+        // own top is above its middle.
+        if (at < center.y && at > highestAt)
+        {
+            highest = &surface;
+            highestAt = at;
+        }
+    }
+    return highest;
 }
 
 void SceneRenderer::CollectShadows()
@@ -761,16 +815,12 @@ void SceneRenderer::CollectShadows()
     for (const Bounds& caster : _shadowCasters)
     {
         const Vector3 center = caster.Center();
-        float surface = -std::numeric_limits<float>::infinity();
-        for (const Bounds& below : _surfaces)
+        const Surface* below = SurfaceBelow(caster, false);
+        if (!below)
         {
-            const bool under = below.Min.x <= center.x && center.x <= below.Max.x && below.Min.z <= center.z &&
-                               center.z <= below.Max.z && below.Max.y <= caster.Min.y + SurfaceTolerance;
-            if (under)
-            {
-                surface = std::max(surface, below.Max.y);
-            }
+            continue;
         }
+        const float surface = HeightAt(below->Plane, center);
         const float height = caster.Min.y - surface;
         if (height >= ShadowFadeHeight)
         {
@@ -782,6 +832,28 @@ void SceneRenderer::CollectShadows()
                             Vector4(0.0f, 0.0f, 0.0f, ShadowAlpha * closeness * closeness)});
     }
     _shadowCount = int(_sprites.size());
+}
+
+void SceneRenderer::PlaceCastShadows()
+{
+    for (std::size_t kind = 0; kind < MeshKindCount; ++kind)
+    {
+        std::vector<GpuMesh::Instance>& instances = _casters[kind];
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < instances.size(); ++index)
+        {
+            // A cast shadow lies on a face: a knocked pin's bounds are no floor to flatten it on.
+            const Surface* below = SurfaceBelow(_casterBounds[kind][index], true);
+            if (!below || glm::dot(Vector3(below->Plane), LightDirection) < LeastLit)
+            {
+                continue;
+            }
+            instances[kept] = instances[index];
+            instances[kept].Color = below->Plane;
+            ++kept;
+        }
+        instances.resize(kept);
+    }
 }
 
 void SceneRenderer::CollectParticles(const Scene& scene)
@@ -885,7 +957,7 @@ void SceneRenderer::UploadMeshInstances()
         _instances.push_back(item.Instance);
     }
     _translucentEnd = int(_batches.size());
-    // Shadow casters at the middle detail: their outline is all the map keeps.
+    // Shadow casters at a middle detail.
     for (std::size_t kind = 0; kind < MeshKindCount; ++kind)
     {
         if (!_casters[kind].empty())
@@ -904,24 +976,29 @@ void SceneRenderer::UploadMeshInstances()
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_instances.size() * sizeof(GpuMesh::Instance)), _instances.data());
 }
 
-void SceneRenderer::DrawShadowMap(const Matrix4& light, RenderStats& stats)
+void SceneRenderer::DrawCastShadows(RenderStats& stats)
 {
-    GLint framebuffer = 0;
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glViewport(0, 0, ShadowMapWidth, ShadowMapHeight);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // Pushed back a little, so that a lit surface does not shadow itself.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    _programs->Depth->Use();
-    glUniformMatrix4fv(_programs->DepthLightViewProjection, 1, GL_FALSE, glm::value_ptr(light));
-    DrawBatches(_translucentEnd, int(_batches.size()), stats);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    const int end = int(_batches.size());
+    if (_translucentEnd == end)
+    {
+        return;
+    }
+    const Programs& p = *_programs;
+    p.CastShadow->Use();
+    glUniformMatrix4fv(p.CastShadowViewProjection, 1, GL_FALSE, glm::value_ptr(_view.ViewProjection));
+    glUniform3fv(p.CastShadowLightDirection, 1, glm::value_ptr(LightDirection));
+    glUniform3fv(p.CastShadowEye, 1, glm::value_ptr(_view.Eye));
+    glUniform2fv(p.CastShadowFogRange, 1, glm::value_ptr(_view.FogRange));
+    glUniform3fv(p.CastShadowShade, 1, glm::value_ptr(CastShade));
+    glStencilFunc(GL_EQUAL, TakesShadowBit, TakesShadowBit);
+    glStencilMask(TakesShadowBit);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+    // Multiplied into the colour there.
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    DrawBatches(_translucentEnd, end, stats);
+    glDisable(GL_BLEND);
 }
 
 void SceneRenderer::DrawBatches(int firstBatch, int endBatch, RenderStats& stats)
@@ -937,11 +1014,6 @@ void SceneRenderer::DrawBatches(int firstBatch, int endBatch, RenderStats& stats
 
 void SceneRenderer::DrawMeshes(int firstBatch, int endBatch, RenderStats& stats)
 {
-    // Shadow-map coordinates from 0 to 1, as the lookup wants them.
-    const Matrix4 toMap =
-        glm::translate(Matrix4(1.0f), Vector3(0.5f)) * glm::scale(Matrix4(1.0f), Vector3(0.5f)) * _view.Light;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
     std::size_t current = VariantCount;
     for (int index = firstBatch; index < endBatch; ++index)
     {
@@ -952,7 +1024,6 @@ void SceneRenderer::DrawMeshes(int firstBatch, int endBatch, RenderStats& stats)
             const MeshProgram& p = _programs->Meshes[current];
             p.Program->Use();
             glUniformMatrix4fv(p.ViewProjection, 1, GL_FALSE, glm::value_ptr(_view.ViewProjection));
-            glUniformMatrix4fv(p.LightViewProjection, 1, GL_FALSE, glm::value_ptr(toMap));
             glUniform3fv(p.LightDirection, 1, glm::value_ptr(LightDirection));
             glUniform3fv(p.LightColor, 1, glm::value_ptr(LightColor));
             glUniform3fv(p.SkyAmbient, 1, glm::value_ptr(SkyAmbient));
@@ -963,11 +1034,12 @@ void SceneRenderer::DrawMeshes(int firstBatch, int endBatch, RenderStats& stats)
             glUniform4fv(p.VeilColor, 1, glm::value_ptr(_view.VeilColor));
             glUniform4fv(p.VeilRect, 1, glm::value_ptr(_view.VeilRect));
             glUniform1f(p.VeilHeight, _view.VeilHeight);
-            glUniform1i(p.ShadowMap, 0);
+            // Opaque surfaces mark the pixels they cover, and those that take cast shadows.
+            const bool takesShadows = current != std::size_t(MeshRenderer::MaterialKind::Ground);
+            glStencilFunc(GL_ALWAYS, CoveredStencilBit | (takesShadows ? TakesShadowBit : 0), 0xFF);
         }
         DrawBatches(index, index + 1, stats);
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void SceneRenderer::DrawTrails(const Matrix4& viewProjection, RenderStats& stats)

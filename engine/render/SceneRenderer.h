@@ -18,14 +18,18 @@ class ParticleSystem;
 class Scene;
 class TrailRenderer;
 
-// Draws the 3D view of a scene through a camera into the bound framebuffer, over what is there (it clears depth
-// only). What it draws, in order:
-// - a shadow map from the directional light over the stretch of road in front of the camera: every opaque flat
-//   MeshRenderer (MeshRenderer::CastsShadow) in it, at a middle detail;
+// Draws the 3D view of a scene through a camera into the bound framebuffer, over what is there (it clears depth and
+// stencil only), in two parts, so that what is drawn between them fills only what the opaque meshes left uncovered.
+// The opaque part:
 // - the visible MeshRenderers of active objects whose colour is opaque, one instanced draw per mesh kind and level
-//   of detail, painted by their material and darkened where the shadow map says the light is blocked;
+//   of detail, painted by their material; they set CoveredStencilBit where they show;
+// - the shadows that every opaque flat MeshRenderer (MeshRenderer::CastsShadow) over the stretch of road in front of
+//   the camera casts: its mesh, at a middle detail, flattened along the directional light onto the plane of the
+//   surface below it, one draw per mesh kind, darkening once the pixels of the surfaces that take shadows (all but
+//   the ground) where it falls;
 // - soft blob shadows on the highest opaque surface below each renderer that asks for one (BlobShadow), larger and
-//   fainter the higher it floats, none when nothing is below it;
+//   fainter the higher it floats, none when nothing is below it.
+// The translucent part:
 // - the ribbons of active TrailRenderers, all in one draw;
 // - translucent renderers (colour alpha below 1), from far to near, neighbours of one mesh kind in one draw, in their
 //   plain colour and without shadows;
@@ -45,12 +49,16 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Gathers what the camera sees and draws the shadow map; aspect is the framebuffer's width divided by its
-    // height. Call it before anything else of the frame is drawn, so that the map is ready when Render needs it.
-    void Prepare(const Scene& scene, const Camera& camera, float aspect, RenderStats& stats);
-    // Draws what Prepare gathered, through the same camera, into the bound framebuffer. Both add what they drew to
-    // stats.
-    void Render(RenderStats& stats);
+    // The stencil bit the opaque part sets where its meshes cover the framebuffer: what is drawn behind them
+    // afterwards tests for it.
+    static constexpr int CoveredStencilBit = 2;
+
+    // Gathers what the camera sees and uploads it; aspect is the framebuffer's width divided by its height.
+    void Prepare(const Scene& scene, const Camera& camera, float aspect);
+    // Draw what Prepare gathered, through the same camera, into the bound framebuffer, the opaque part first; each
+    // adds what it drew to stats.
+    void RenderOpaque(RenderStats& stats);
+    void RenderTranslucent(RenderStats& stats);
     // Draws every program once with the states frames use, so that the driver prepares the ones no frame has drawn
     // yet before a frame needs them. Call it before Prepare: it empties what Prepare gathered.
     void WarmUp();
@@ -68,6 +76,14 @@ private:
     static constexpr std::size_t VariantCount = MaterialCount + 1;
 
     struct Programs;
+    // An opaque surface things may stand on: its box, the plane (upward normal, distance) of its top, and whether
+    // that plane is a face of its mesh (a box's or plane's) rather than level with the top of its bounds.
+    struct Surface
+    {
+        Bounds Box;
+        Vector4 Plane;
+        bool Face;
+    };
     // The six planes of a view volume, each (normal, distance) with the inside where dot(normal, p) + distance >= 0.
     using Frustum = std::array<Vector4, 6>;
 
@@ -104,16 +120,25 @@ private:
 
     static Frustum FrustumOf(const Matrix4& viewProjection);
     static bool Inside(const Frustum& frustum, const Bounds& bounds);
-    // The light's view over the road in front of the camera, snapped to whole shadow-map texels so that shadows do
-    // not crawl as the camera moves.
+    // The light's view over the road in front of the camera: what is in it casts shadows.
     static Matrix4 LightViewProjection(const Camera& camera);
+    // The surface of a renderer's top: a box's or plane's upward face when it is not too steep, else level with the
+    // top of its bounds.
+    static Surface TopOf(const MeshRenderer& renderer, const GpuMesh::Instance& instance, const Bounds& bounds);
+    // Where a plane is below or above a point.
+    static float HeightAt(const Vector4& plane, const Vector3& point);
 
     void Collect(const Scene& scene, const Camera& camera, const Matrix4& viewProjection, const Matrix4& light);
+    // The highest surface in view whose top is below the middle of a thing of those bounds, among the faces alone
+    // when faces says so; null when there is none.
+    const Surface* SurfaceBelow(const Bounds& caster, bool faces) const;
     void CollectShadows();
+    // Gives each caster the plane its shadow falls on, and drops those with none.
+    void PlaceCastShadows();
     void CollectParticles(const Scene& scene);
     void CollectTrails(const Scene& scene);
     void UploadMeshInstances();
-    void DrawShadowMap(const Matrix4& light, RenderStats& stats);
+    void DrawCastShadows(RenderStats& stats);
     // Draws the batches from firstBatch up to endBatch with the program in use.
     void DrawBatches(int firstBatch, int endBatch, RenderStats& stats);
     // Draws the batches from firstBatch up to endBatch, each with its mesh program.
@@ -152,8 +177,6 @@ private:
     GLuint _ribbonArray = 0;
     GLuint _ribbonBuffer = 0;
     std::size_t _ribbonCapacity = 0;
-    GLuint _shadowTexture = 0;
-    GLuint _shadowFramebuffer = 0;
 
     // Frame lists, cleared and refilled every frame.
     std::vector<MeshRenderer*> _renderers;
@@ -161,9 +184,11 @@ private:
     std::vector<TrailRenderer*> _trails;
     // By material, then mesh.
     std::array<std::vector<GpuMesh::Instance>, MaterialCount * MeshCount> _opaque;
+    // By mesh kind: each caster's instance (its colour the plane its shadow falls on, once placed) and bounds.
     std::array<std::vector<GpuMesh::Instance>, MeshKindCount> _casters;
+    std::array<std::vector<Bounds>, MeshKindCount> _casterBounds;
     std::vector<TranslucentItem> _translucent;
-    std::vector<Bounds> _surfaces;
+    std::vector<Surface> _surfaces;
     std::vector<Bounds> _shadowCasters;
     std::vector<GpuMesh::Instance> _instances;
     std::vector<Batch> _batches;

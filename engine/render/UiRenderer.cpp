@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Gl.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
@@ -72,6 +74,15 @@ void CountDrawn(const ImDrawList& list, RenderStats& stats)
     }
 }
 
+// Starts the screens behind the 3D view, drawn after its opaque part: they fill only the pixels its meshes left
+// uncovered. ImGui's backend puts the stencil test back as it was once the list is drawn.
+void BehindTheView(const ImDrawList*, const ImDrawCmd*)
+{
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, SceneRenderer::CoveredStencilBit);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
 void Draw(ImDrawList** lists, int count, RenderStats& stats)
 {
     const ImGuiIO& io = ImGui::GetIO();
@@ -131,7 +142,29 @@ Result<std::unique_ptr<UiRenderer>> UiRenderer::Create(std::string_view versionL
     // The atlas is built and uploaded once, here, for the whole run; its pixels are on the GPU now.
     io.Fonts->ClearTexData();
     renderer->_behind = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    WarmUp();
     return renderer;
+}
+
+void UiRenderer::WarmUp()
+{
+    // An empty rectangle each way frames draw screens: behind the view, with the stencil test, and over it.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1.0f, 1.0f);
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushTextureID(io.Fonts->TexID);
+    list.PushClipRect(ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
+    list.AddCallback(BehindTheView, nullptr);
+    list.AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(0.0f, 0.0f), IM_COL32_WHITE);
+    list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    list.AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(0.0f, 0.0f), IM_COL32_WHITE);
+    ImDrawList* lists = &list;
+    RenderStats ignored;
+    Draw(&lists, 1, ignored);
+    // Handed to the driver now, with the uploads of the font atlas and the scene's meshes before it, so that it has
+    // done them by the first frame rather than on it.
+    glFlush();
 }
 
 UiRenderer::UiRenderer(ImGuiContext* context) : _context(context) {}
@@ -161,6 +194,7 @@ void UiRenderer::Build(const Scene& scene, int width, int height)
     _behind->_ResetForNewFrame();
     _behind->PushTextureID(io.Fonts->TexID);
     _behind->PushClipRectFullScreen();
+    _behind->AddCallback(BehindTheView, nullptr);
     ImDrawList& over = *ImGui::GetBackgroundDrawList();
 
     _textures.ReleaseUnused();

@@ -46,7 +46,8 @@ public:
 
     // Lays this frame's screens into draw lists for a framebuffer of that size.
     void Build(const Scene& scene, int width, int height);
-    // The screens behind the 3D view, then those over it; each adds what it drew to stats.
+    // The screens behind the 3D view, drawn after its opaque part and only where that left the pixels uncovered
+    // (SceneRenderer::CoveredStencilBit clear), then those over it; each adds what it drew to stats.
     void DrawBehind(RenderStats& stats);
     void DrawOver(RenderStats& stats);
 
@@ -56,6 +57,10 @@ private:
     static constexpr std::array<float, 3> FontSizes = {32.0f, 64.0f, 128.0f};
 
     explicit UiRenderer(ImGuiContext* context);
+
+    // Draws once in each state frames draw in, so that the driver prepares them before the first frame rather than
+    // on it.
+    static void WarmUp();
 
     void DrawScreen(const Canvas& canvas, ImDrawList& list);
     void DrawImage(const RawImage& image, const Vector4& tint, ImDrawList& list);

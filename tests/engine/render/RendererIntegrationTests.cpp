@@ -314,11 +314,100 @@ TEST_F(RendererTest, ABallCastsAShadowAwayFromTheLightAndASoftOneRightBelowIt)
     EXPECT_LT(shaded, open * 0.9f) << shaded << " under the ball, " << open << " beside it";
     EXPECT_LT(inShadow, open * 0.8f) << inShadow << " in the cast shadow, " << open << " in the open";
 
-    // Over no surface (beyond the road's side, still in view) it casts no soft shadow.
+    // Over no surface (beyond the road's side, still in view) it casts no shadow of either kind.
     const RenderStats withShadow = Drawn();
     ball.GetTransform().SetPosition(Vector3(1.6f, 0.3f, 2.0f));
     Render();
-    EXPECT_EQ(Drawn().DrawCalls, withShadow.DrawCalls - 1);
+    EXPECT_EQ(Drawn().DrawCalls, withShadow.DrawCalls - 2);
+}
+
+TEST_F(RendererTest, CastShadowsDarkenTheSurfacesThatTakeThemOnceWhereTheyOverlapAndNeverTheGround)
+{
+    const Camera& camera = AddCamera();
+    AddFloor();
+    // Ground beside the road, level with it.
+    AddMesh(MeshRenderer::MeshKind::Plane, {2.6f, 0.0f, 5.0f}, {3, 1, 10}, Vector4(0.3f, 0.7f, 0.3f, 1)).Material =
+        MeshRenderer::MaterialKind::Ground;
+    // Where a point's shadow falls on the level y = 0, down the light.
+    const Vector3 towardsLight = glm::normalize(Vector3(-0.35f, 0.85f, -0.4f));
+    const auto shadowOf = [&](const Vector3& point)
+    {
+        return point - towardsLight * (point.y / towardsLight.y);
+    };
+    // Two thin plates over the road, at different heights, whose shadows overlap; a pillar on the ground.
+    const Vector3 high(0.0f, 1.0f, 1.6f);
+    const Vector3 low(0.0f, 0.6f, 2.4f);
+    const Vector3 pillar(2.0f, 0.5f, 3.0f);
+    const Vector3 highShadow = shadowOf(high);
+    const Vector3 lowShadow = shadowOf(low);
+    const Vector3 pillarShadow = shadowOf(pillar + Vector3(0.0f, 0.3f, 0.0f));
+    const struct
+    {
+        const char* Where;
+        Vector3 At;
+    } points[] = {{"where both shadows fall", 0.5f * (highShadow + lowShadow)},
+                  {"in the high plate's shadow alone", highShadow - Vector3(0.0f, 0.0f, 0.3f)},
+                  {"in the low plate's shadow alone", lowShadow + Vector3(0.0f, 0.0f, 0.3f)},
+                  {"on the road in the open", Vector3(-0.6f, 0.0f, 2.4f)},
+                  {"on the ground where the pillar's shadow falls", pillarShadow},
+                  {"on the ground in the open", Vector3(pillarShadow.x, 0.0f, pillarShadow.z - 1.5f)}};
+    Render();
+    std::vector<float> bare;
+    for (const auto& point : points)
+    {
+        const Vector2 pixel = OnScreen(camera, point.At);
+        bare.push_back(Pixel(int(pixel.x), int(pixel.y)).y);
+    }
+    AddMesh(MeshRenderer::MeshKind::Box, high, {0.8f, 0.05f, 0.8f}, Vector4(0.8f, 0.2f, 0.2f, 1));
+    AddMesh(MeshRenderer::MeshKind::Box, low, {0.8f, 0.05f, 0.8f}, Vector4(0.8f, 0.2f, 0.2f, 1));
+    AddMesh(MeshRenderer::MeshKind::Box, pillar, {0.2f, 1.0f, 0.2f}, Vector4(0.8f, 0.2f, 0.2f, 1));
+    Render();
+    std::vector<float> shaded;
+    for (const auto& point : points)
+    {
+        const Vector2 pixel = OnScreen(camera, point.At);
+        shaded.push_back(Pixel(int(pixel.x), int(pixel.y)).y);
+    }
+    for (std::size_t index = 0; index < 3; ++index)
+    {
+        EXPECT_LT(shaded[index], bare[index] * 0.8f) << points[index].Where;
+    }
+    EXPECT_NEAR(shaded[0], shaded[1], 0.02f) << points[0].Where << " against " << points[1].Where;
+    EXPECT_NEAR(shaded[0], shaded[2], 0.02f) << points[0].Where << " against " << points[2].Where;
+    for (std::size_t index = 3; index < 6; ++index)
+    {
+        EXPECT_NEAR(shaded[index], bare[index], 0.01f) << points[index].Where;
+    }
+    EXPECT_NEAR(shaded[4], shaded[5], 0.01f);
+}
+
+TEST_F(RendererTest, TheBackdropShowsOnlyWhereNoOpaqueMeshIsAndTranslucentOnesShowOverIt)
+{
+    AddBackdrop();
+    const Camera& camera = AddCamera();
+    AddFloor();
+    // Beyond the road's far end, where only the backdrop is behind them: an opaque red box and a translucent one.
+    const Vector3 opaque(-1.2f, 1.2f, 12.0f);
+    const Vector3 translucent(1.2f, 1.2f, 12.0f);
+    AddMesh(MeshRenderer::MeshKind::Box, opaque, Vector3(1.0f), Vector4(0.9f, 0.1f, 0.1f, 1.0f));
+    MeshRenderer& veil =
+        AddMesh(MeshRenderer::MeshKind::Box, translucent, Vector3(1.0f), Vector4(1.0f, 0.0f, 0.0f, 0.5f));
+    const auto at = [&](const Vector3& world)
+    {
+        const Vector2 pixel = OnScreen(camera, world);
+        return Pixel(int(pixel.x), int(pixel.y));
+    };
+    veil.Visible = false;
+    Render();
+    const Vector4 sky = at(translucent);
+    veil.Visible = true;
+    Render();
+    const Vector4 red = at(opaque);
+    const Vector4 veiled = at(translucent);
+    EXPECT_GT(red.x, 0.5f);
+    EXPECT_LT(red.z, 0.2f) << "the backdrop shows over the opaque box";
+    EXPECT_GT(veiled.x - sky.x, 0.05f) << "the translucent box is hidden behind the backdrop";
+    EXPECT_LT(veiled.z - sky.z, -0.1f) << "the translucent box is hidden behind the backdrop";
 }
 
 TEST_F(RendererTest, AVeilTintsWhatIsSeenThroughItWithoutADrawOfItsOwnAsATranslucentPlaneWould)
@@ -516,9 +605,9 @@ TEST_F(RendererTest, SteadyFramesAllocateNothing)
     _engine.RunFrames(120, 1.0 / 60.0);
     EXPECT_EQ(AllocationCount::Now() - before, 0);
     EXPECT_GT(particles.ParticleCount(), 10);
-    // Backdrop; road, pins and ball into the shadow map and into the view; the blob shadow, the plane, the particles
+    // Backdrop; road, pins and ball; the pins' and the ball's cast shadows, the blob shadow, the plane, the particles
     // and the screen.
-    EXPECT_EQ(Drawn().DrawCalls, 11);
+    EXPECT_EQ(Drawn().DrawCalls, 10);
 }
 
 TEST_F(RendererTest, TheScreenshotIsTheFrameWithItsTopRowFirst)
