@@ -319,6 +319,13 @@ TEST_F(RendererTest, ABallCastsAShadowAwayFromTheLightAndASoftOneRightBelowIt)
     ball.GetTransform().SetPosition(Vector3(1.6f, 0.3f, 2.0f));
     Render();
     EXPECT_EQ(Drawn().DrawCalls, withShadow.DrawCalls - 2);
+
+    // Turned as it rolls on the road, its bounds reach below the road's top: both shadows stay on the road.
+    ball.GetTransform().SetPosition(Vector3(0.0f, 0.25f, 2.0f));
+    ball.GetTransform().SetRotation(Quaternion(glm::radians(Vector3(45.0f, 0.0f, 30.0f))));
+    ASSERT_LT(ball.WorldBounds().Min.y, -0.05f);
+    Render();
+    EXPECT_EQ(Drawn().DrawCalls, withShadow.DrawCalls);
 }
 
 TEST_F(RendererTest, CastShadowsDarkenTheSurfacesThatTakeThemOnceWhereTheyOverlapAndNeverTheGround)
