@@ -62,8 +62,10 @@ public:
     }
 
     template <typename F>
-    requires std::invocable < const std::decay_t<F>
-    &, Args&... > void AddListener(F&& listener) { _listeners.Add(Listener(std::forward<F>(listener))); }
+    requires(std::invocable<const std::decay_t<F>&, Args&...>) void AddListener(F&& listener)
+    {
+        _listeners.Add(Listener(std::forward<F>(listener)));
+    }
 
     // During an Invoke the listeners stay stored until the last walk ends, because the walks still call them.
     void RemoveAllListeners()
