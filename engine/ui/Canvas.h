@@ -24,13 +24,26 @@ public:
 
     int SortOrder = 0;
 
+    // A screen made or destroyed changes which rectangles the layouts below it sit in (RectLayout::StructureChanged).
+    Canvas();
+    // A copy is a screen of its own, known to Collect once it wakes.
+    Canvas(const Canvas& other);
+    Canvas& operator=(const Canvas&) = delete;
+    ~Canvas() override;
+
+    // Joins the awake screens that Collect chooses from.
+    void Awake() override;
+    void OnDestroy() override;
+
     // Pixels per reference unit on the current device screen.
     static float ScaleFactor();
     // The device screen in pixels: the rectangle of every screen.
     static Rect ScreenRect();
 
     // The active screens of a scene in drawing order (bottom first); with includeInactive, the hidden ones as well.
-    // Appends to out, which keeps its capacity from frame to frame.
+    // Appends to out, which keeps its capacity from frame to frame. The active ones come from the screens that have
+    // woken (every screen on an active object has), so that finding them costs nothing for the rest of the scene;
+    // the hidden ones need a walk of the scene.
     static void Collect(const Scene& scene, std::vector<Canvas*>& out, bool includeInactive = false);
     // The active objects of this screen in drawing order, starting with the screen's own object; nested screens'
     // trees are left out. Appends to out.
@@ -39,5 +52,12 @@ public:
     static void Describe(FieldSet<Canvas>& fields);
 
 private:
+    static void SortForDrawing(std::vector<Canvas*>& out, std::size_t first);
+    // Whether a comes before b in the hierarchy: roots in order, an object before its children, children in order.
+    static bool HierarchyBefore(const GameObject& a, const GameObject& b);
+    void Forget();
     static void CollectTree(const GameObject& object, std::vector<const GameObject*>& out);
+
+    // Woken and not yet destroyed: on the list of awake screens.
+    bool _awake = false;
 };

@@ -4,14 +4,54 @@
 
 Rect RectLayout::PixelRectOf(const GameObject& object)
 {
+    if (const RectLayout* layout = object.GetComponent<RectLayout>())
+    {
+        return layout->PixelRect();
+    }
     if (object.GetComponent<Canvas>())
     {
         return Canvas::ScreenRect();
     }
     const Transform* parent = object.GetTransform().Parent();
-    const Rect parentRect = parent ? PixelRectOf(parent->GetGameObject()) : Canvas::ScreenRect();
-    const RectLayout* layout = object.GetComponent<RectLayout>();
-    return layout ? layout->Place(parentRect) : parentRect;
+    return parent ? PixelRectOf(parent->GetGameObject()) : Canvas::ScreenRect();
+}
+
+Rect RectLayout::PixelRect() const
+{
+    RefreshStructure();
+    if (_structure.IsScreen)
+    {
+        return Canvas::ScreenRect();
+    }
+    if (_structure.ParentLayout)
+    {
+        return Place(_structure.ParentLayout->PixelRect());
+    }
+    if (_structure.ParentIsScreen)
+    {
+        return Place(Canvas::ScreenRect());
+    }
+    // A parent without a layout: its own ancestors decide, and they are not kept.
+    return Place(PixelRectOf(_structure.Parent->GetGameObject()));
+}
+
+void RectLayout::RefreshStructure() const
+{
+    const Transform* parent = GetGameObject().GetTransform().Parent();
+    const std::uint64_t stamp = _structureStamp.load(std::memory_order_relaxed);
+    if (_structure.Stamp == stamp && _structure.Parent == parent)
+    {
+        return;
+    }
+    _structure.Stamp = stamp;
+    _structure.Parent = parent;
+    _structure.IsScreen = GetGameObject().GetComponent<Canvas>() != nullptr;
+    _structure.ParentLayout = nullptr;
+    _structure.ParentIsScreen = !parent || parent->GetGameObject().GetComponent<Canvas>();
+    if (!_structure.ParentIsScreen)
+    {
+        _structure.ParentLayout = parent->GetGameObject().GetComponent<RectLayout>();
+    }
 }
 
 Rect RectLayout::Place(const Rect& parent) const

@@ -86,6 +86,7 @@ PointerState AutoPlayer::Poll()
         _seenGameState = state;
         _seenFinalStageState = finalState;
         _stateSince = now;
+        _foundButtons.clear();
     }
     switch (state)
     {
@@ -301,6 +302,25 @@ bool AutoPlayer::TapButton(std::string_view name)
 }
 
 Button* AutoPlayer::FindButton(std::string_view name)
+{
+    for (const FoundButton& found : _foundButtons)
+    {
+        if (found.Name == name && found.Target && found.Target->GetGameObject().ActiveInHierarchy() &&
+            found.Target->GetGameObject().Name() == name)
+        {
+            return found.Target.Get();
+        }
+    }
+    Button* button = SearchButton(name);
+    if (button)
+    {
+        std::erase_if(_foundButtons, [name](const FoundButton& found) { return found.Name == name; });
+        _foundButtons.push_back({name, WeakRef<Button>(button)});
+    }
+    return button;
+}
+
+Button* AutoPlayer::SearchButton(std::string_view name)
 {
     _canvases.clear();
     Canvas::Collect(Engine::Current().ActiveScene(), _canvases);

@@ -66,7 +66,9 @@ private:
     void ConfirmMeter(double now);
     // Taps the named button once it has been on screen for a moment and can be used; false when there is none.
     bool TapButton(std::string_view name);
+    // The named button on the active screens: the one found before on this screen while it is still shown there.
     Button* FindButton(std::string_view name);
+    Button* SearchButton(std::string_view name);
     void Release();
     // Uniform in [0, 1).
     float NextRandom();
@@ -95,6 +97,13 @@ private:
     AttemptReport _report;
     double _attemptStart = 0.0;
     std::chrono::steady_clock::time_point _attemptWallStart;
+    // The buttons found on the current screens, kept until the game state changes: a screen is searched once.
+    struct FoundButton
+    {
+        std::string_view Name;
+        WeakRef<::Button> Target;
+    };
+    std::vector<FoundButton> _foundButtons;
     // Scratch storage of the button search, kept from frame to frame.
     std::vector<Canvas*> _canvases;
     std::vector<const GameObject*> _objects;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -112,7 +113,7 @@ void UI::Start()
         AuthoringError::Report(*this, Kind, "the scene has no GameManager; the screens and points stay as they are");
         return;
     }
-    UpdatePoints(gameManager->Points().CurrentPoints);
+    WritePoints(gameManager->Points().CurrentPoints);
     _pointsObserver =
         gameManager->PointsSubject().Subscribe([this](const GameScore& score) { PlayAddPointsAnimation(score); });
     gameManager->OnPinsKnockDownResolved.AddListener(
@@ -235,9 +236,30 @@ void UI::PlayAddPointsAnimation(GameScore gameScore)
                      // In the default rounding mode nearbyint sends a half to the even neighbour.
                      UpdatePoints(static_cast<int>(std::nearbyint(points)));
                  });
+    // A count shows its start at once, as it starts.
+    WriteCountedPoints();
+}
+
+void UI::LateUpdate()
+{
+    WriteCountedPoints();
+}
+
+void UI::WriteCountedPoints()
+{
+    if (std::exchange(_pointsCounted, false))
+    {
+        WritePoints(_countedPoints);
+    }
 }
 
 void UI::UpdatePoints(int current)
+{
+    _countedPoints = current;
+    _pointsCounted = true;
+}
+
+void UI::WritePoints(int current)
 {
     const GameManager* gameManager = Manager();
     const std::int32_t total = gameManager ? gameManager->TotalPinCount() : 0;

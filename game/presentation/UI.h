@@ -50,6 +50,8 @@ public:
     // Wires the buttons and the final confirmation, follows GameManager's subjects (which show the screens of the
     // current state at once) and its resolved pin groups, and writes the level number and the points.
     void Start() override;
+    // Writes the points texts once a frame, with the value the counts stepped to last.
+    void LateUpdate() override;
     void OnDestroy() override;
 
     static void Describe(FieldSet<UI>& fields);
@@ -74,7 +76,11 @@ private:
     void ResetCanvasVisibilityRoutine();
     // Counts from PreviousPoints to CurrentPoints over one second; a count already running goes on beside it.
     void PlayAddPointsAnimation(GameScore gameScore);
+    // A count's step: several counts may run at once, each writing in turn, and the texts show the last value written
+    // in the frame, so they are written once, in LateUpdate.
     void UpdatePoints(int current);
+    void WriteCountedPoints();
+    void WritePoints(int current);
     void OnPinsKnockedDownResolved(PinKnockDownResult result);
     // The end of the final confirmation: X5 in a development build with AlwaysMaxMultiplier, then the shot.
     void HandleFinalButtonPressed(FinalMultiplier finalMultiplier);
@@ -114,5 +120,8 @@ private:
     ScreenList _delayedScreens;
     // The points and total the points texts show; none before the first write.
     std::optional<std::pair<int, std::int32_t>> _shownPoints;
+    // The value the counts stepped to last, and whether one stepped since the texts were written.
+    int _countedPoints = 0;
+    bool _pointsCounted = false;
     bool _traceScreens = false;
 };

@@ -44,6 +44,39 @@ TEST_F(CanvasTest, ScreensComeInDrawingOrderAndHiddenOnesOnlyWhenAskedFor)
     EXPECT_EQ(Names(canvases), (std::vector<std::string>{"Bottom", "Hidden", "Middle", "Top", "AlsoTop"}));
 }
 
+TEST_F(CanvasTest, EqualOrdersFollowTheHierarchyNotTheOrderTheScreensWereMadeOrShownIn)
+{
+    GameObject& first = ActiveScene().CreateObject("First");
+    GameObject& hiddenHolder = ActiveScene().CreateObject("HiddenHolder");
+    hiddenHolder.SetActive(false);
+    AddScreen("Root", 1);
+    // Made after Root, but under roots that come before it.
+    GameObject& inner = AddScreen("Inner", 1);
+    inner.GetTransform().SetParent(&first.GetTransform());
+    GameObject& innermost = AddScreen("Innermost", 1);
+    innermost.GetTransform().SetParent(&inner.GetTransform());
+    GameObject& late = AddScreen("ShownLate", 1);
+    late.GetTransform().SetParent(&hiddenHolder.GetTransform());
+    AddScreen("Low", 0);
+    GameObject& gone = AddScreen("Destroyed", 0);
+
+    std::vector<Canvas*> canvases;
+    Canvas::Collect(ActiveScene(), canvases);
+    EXPECT_EQ(Names(canvases), (std::vector<std::string>{"Low", "Destroyed", "Inner", "Innermost", "Root"}));
+
+    // A screen that wakes late, one moved and one destroyed in this frame.
+    hiddenHolder.SetActive(true);
+    inner.GetTransform().SetParent(nullptr);
+    GameObject::Destroy(gone);
+    canvases.clear();
+    Canvas::Collect(ActiveScene(), canvases);
+    EXPECT_EQ(Names(canvases), (std::vector<std::string>{"Low", "ShownLate", "Root", "Inner", "Innermost"}));
+    GetEngine().RunFrames(1, 1.0 / 60.0);
+    canvases.clear();
+    Canvas::Collect(ActiveScene(), canvases);
+    EXPECT_EQ(Names(canvases), (std::vector<std::string>{"Low", "ShownLate", "Root", "Inner", "Innermost"}));
+}
+
 TEST_F(CanvasTest, AScreensObjectsAreItsActiveTreeWithoutTheScreensNestedInIt)
 {
     GameObject& outer = AddScreen("Outer");

@@ -148,3 +148,41 @@ TEST_F(RectLayoutTest, TheTransformMovesAndScalesTheRectangleSoClipsCanAnimateWi
     ExpectRect(pointer.PixelRect(), {560.0f - 40.0f / 3.0f, 640.0f - 400.0f / 3.0f, 80.0f / 3.0f, 800.0f / 3.0f});
 }
 } // namespace
+
+namespace
+{
+TEST_F(RectLayoutTest, ARectangleFollowsNewParentsAndTheLayoutsAndScreensMadeOrDestroyedAboveIt)
+{
+    GameObject& screen = AddScreen("Screen");
+    RectLayout& left = AddRect(screen, "Left", {200.0f, 300.0f}, {400.0f, 600.0f});
+    RectLayout& right = AddRect(screen, "Right", {700.0f, 1000.0f}, {200.0f, 200.0f});
+    RectLayout& item = AddRect(left.GetGameObject(), "Item", {50.0f, 50.0f}, {100.0f, 100.0f});
+    Transform& itemTransform = item.GetGameObject().GetTransform();
+    ExpectRect(item.PixelRect(), {0.0f, 0.0f, 100.0f, 100.0f});
+
+    itemTransform.SetParent(&right.GetGameObject().GetTransform(), false);
+    ExpectRect(item.PixelRect(), {600.0f, 900.0f, 100.0f, 100.0f});
+
+    // Under an object without a layout, whose parent then moves.
+    GameObject& plain = ActiveScene().CreateObject("Plain", &left.GetGameObject().GetTransform());
+    itemTransform.SetParent(&plain.GetTransform(), false);
+    left.AnchoredPosition = {300.0f, 300.0f};
+    ExpectRect(item.PixelRect(), {100.0f, 0.0f, 100.0f, 100.0f});
+    ExpectRect(RectLayout::PixelRectOf(plain), {100.0f, 0.0f, 400.0f, 600.0f});
+
+    // The plain object takes a layout (centred, 100 square), then becomes a screen, then is one no more.
+    plain.AddComponent<RectLayout>();
+    ExpectRect(item.PixelRect(), {250.0f, 250.0f, 100.0f, 100.0f});
+    Canvas& inner = plain.AddComponent<Canvas>();
+    ExpectRect(item.PixelRect(), {0.0f, 0.0f, 100.0f, 100.0f});
+    ExpectRect(RectLayout::PixelRectOf(plain), {0.0f, 0.0f, 1080.0f, 1920.0f});
+    GameObject::Destroy(inner);
+    GetEngine().RunFrames(1, 1.0 / 60.0);
+    ExpectRect(item.PixelRect(), {250.0f, 250.0f, 100.0f, 100.0f});
+
+    // At the root, outside every screen, and on a smaller device screen.
+    itemTransform.SetParent(nullptr, false);
+    Screen::Set(540, 960);
+    ExpectRect(item.PixelRect(), {0.0f, 0.0f, 50.0f, 50.0f});
+}
+} // namespace
