@@ -24,6 +24,11 @@ public:
     ListenerEvent<Pin&> OnPinKnockedDown;
 
     bool KnockedDown() const { return _knockedDown; }
+    // Whether the pin has nothing left to report: it is not watched, or it is down and its group has reported a result
+    // that counts it. Behind the ball such a pin only rolls on: the ball no longer reaches it to start a watch.
+    bool Settled() const { return !_checkForKnockDown && (!_knockedDown || _counted); }
+    // Called by the group when it reports a result, for the pins it counted down.
+    void MarkCounted() { _counted = _knockedDown; }
     // The body on the pin's own object; null when it has none.
     RigidBody* Body() const { return _rigidBody.Get(); }
 
@@ -46,6 +51,7 @@ public:
 private:
     bool _checkForKnockDown = false;
     bool _knockedDown = false;
+    bool _counted = false;
     WeakRef<GameObject> _normalMesh;
     WeakRef<GameObject> _fruitMesh;
     WeakRef<RigidBody> _rigidBody;

@@ -134,6 +134,14 @@ Routine PinGroup::ResolveKnockDownsWithDelay()
 
 void PinGroup::ResolveKnockDowns()
 {
+    _reportedCount = _knockedDownCount;
+    for (const WeakRef<Pin>& pin : _pins)
+    {
+        if (pin)
+        {
+            pin->MarkCounted();
+        }
+    }
     if (::GameManager* gameManager = Services::Instance()->GameManager())
     {
         gameManager->OnEventPinsKnockDownResolved(

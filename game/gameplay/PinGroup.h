@@ -26,6 +26,8 @@ public:
     GorvoGameKit::Core::List<WeakRef<Pin>> KnockedDownPins() const;
     // The pins found down, destroyed ones included: what the results report.
     std::int32_t KnockedDownCount() const { return _knockedDownCount; }
+    // Whether a knock-down still waits for a result to report it (the quiet period after it runs).
+    bool ReportPending() const { return _reportedCount != _knockedDownCount; }
 
     // Listeners of every pin's events.
     void OnPinHitByBall(PinHitByBallData data);
@@ -49,6 +51,8 @@ private:
     GorvoGameKit::Core::List<WeakRef<BallTarget>> _ballTargets;
     // Each pin reports its fall once; kept here because a destroyed pin can no longer be asked.
     std::int32_t _knockedDownCount = 0;
+    // The knock-downs counted in the latest result reported.
+    std::int32_t _reportedCount = 0;
     RoutineHandle _resolveKnockDownsRoutine;
     WaitForSeconds _resolveKnockDownsDelay;
     bool _firstBallConctactHappened = false;

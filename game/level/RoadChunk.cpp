@@ -4,6 +4,8 @@
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "game/gameplay/Pin.h"
+#include "game/gameplay/PinGroup.h"
 #include "game/level/Floor.h"
 
 #include <algorithm>
@@ -58,15 +60,33 @@ void RoadChunk::SetInPlay(bool inPlay)
 
 bool RoadChunk::LiesBefore(float z, bool awakeToo) const
 {
-    for (const WeakRef<RigidBody>& reference : _bodies)
+    for (const ChunkBody& entry : _bodies)
     {
-        const RigidBody* body = reference.Get();
-        if (body && !body->IsKinematic() && (body->Position().z >= z || (!awakeToo && !body->IsSleeping())))
+        const RigidBody* body = entry.Body.Get();
+        if (!body || body->IsKinematic())
+        {
+            continue;
+        }
+        if (body->Position().z >= z)
         {
             return false;
         }
+        if (!awakeToo && !body->IsSleeping())
+        {
+            const Pin* pin = entry.OwnPin.Get();
+            if (!pin || !pin->Settled())
+            {
+                return false;
+            }
+        }
     }
     return true;
+}
+
+bool RoadChunk::ReportPending() const
+{
+    return std::any_of(_groups.begin(), _groups.end(),
+                       [](const WeakRef<PinGroup>& group) { return group && group->ReportPending(); });
 }
 
 void RoadChunk::Awake()
@@ -78,7 +98,11 @@ void RoadChunk::Awake()
         auto* body = dynamic_cast<RigidBody*>(component);
         if (body)
         {
-            _bodies.emplace_back(body);
+            _bodies.push_back({WeakRef<RigidBody>(body), WeakRef<Pin>(body->GetGameObject().GetComponent<Pin>())});
+        }
+        if (auto* group = dynamic_cast<PinGroup*>(component))
+        {
+            _groups.emplace_back(group);
         }
         if (component->DefinedHooks() != 0)
         {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class Pin;
+class PinGroup;
 class RigidBody;
 class Template;
 
@@ -28,8 +30,11 @@ public:
     void SetInPlay(bool inPlay);
     bool InPlay() const { return _inPlay; }
     // Whether all of the chunk lies before z: every dynamic body's position has its z below that, and unless
-    // awakeToo, every one is asleep (a body that was destroyed counts as behind and asleep).
+    // awakeToo, every one is asleep or is a settled pin (Pin::Settled), whose rolling on changes no result (a body
+    // that was destroyed counts as behind and asleep).
     bool LiesBefore(float z, bool awakeToo) const;
+    // Whether one of the chunk's pin groups has a knock-down still to report.
+    bool ReportPending() const;
 
     // The RoadChunk at the root of a chunk template, or null.
     static const RoadChunk* Of(const Template& chunk);
@@ -54,5 +59,12 @@ private:
     bool _inPlay = true;
     // What SetInPlay enables and disables: the components with per-frame hooks below the chunk, in hierarchy order.
     std::vector<WeakRef<Component>> _parts;
-    std::vector<WeakRef<RigidBody>> _bodies;
+    // The bodies, each with the pin on its object (null for a body that is no pin).
+    struct ChunkBody
+    {
+        WeakRef<RigidBody> Body;
+        WeakRef<Pin> OwnPin;
+    };
+    std::vector<ChunkBody> _bodies;
+    std::vector<WeakRef<PinGroup>> _groups;
 };

@@ -143,11 +143,26 @@ void RoadManager::Update()
         }
         ++_firstInPlay;
     }
+    // A report still to come is a routine of its group, which an inactive object would hold back.
+    while (_firstActive < _firstInPlay)
+    {
+        RoadChunk* chunk = _placed[_firstActive].Chunk.Get();
+        if (chunk && chunk->ReportPending())
+        {
+            break;
+        }
+        if (chunk)
+        {
+            chunk->GetGameObject().SetActive(false);
+        }
+        ++_firstActive;
+    }
 }
 
 void RoadManager::ClearLevel()
 {
     _placed.clear();
+    _firstActive = 0;
     _firstInPlay = 0;
     _endInPlay = 0;
     // Destruction takes effect at the end of the frame: detaching first is what makes the loop end.

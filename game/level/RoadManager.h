@@ -15,8 +15,10 @@ class Template;
 // The scene's road builder, on the object that becomes the parent of every placed chunk (the road root). It picks
 // the level sequence for the saved level number and lays copies of its chunk templates end to end along +z. Only the
 // chunks near the ball are in play (RoadChunk::SetInPlay): one comes into play while it is still beyond what the camera
-// sees and long before the ball can reach it, and leaves play once all of it lies well behind the ball: at rest there,
-// or, when its pins still roll, far behind.
+// sees and long before the ball can reach it, and leaves play once all of it lies well behind the ball: at rest there
+// (pins that only roll on count as at rest), or, when its pins still roll, far behind. A chunk that has left play
+// behind the ball is deactivated once its pin groups have reported: it is no longer drawn (it lies behind the camera)
+// or found, and its routines (a patrol's path) stop, so that a long road costs no more a frame than a short one.
 class RoadManager : public GorvoGameKit::Core::SceneSingletonComponent<RoadManager>
 {
 public:
@@ -40,7 +42,8 @@ public:
     // The sequence built last; null before the first build.
     const LevelSequence* CurrentLevel() const { return _currentLevel; }
 
-    // Brings the chunks ahead of the ball into play and takes those left behind out of it.
+    // Brings the chunks ahead of the ball into play, takes those left behind out of it and deactivates those that
+    // left it.
     void Update() override;
 
     // A chunk is in play from when its start edge comes this close ahead of the ball: beyond the camera's haze (it
@@ -69,8 +72,10 @@ private:
     Vector3 _spawnPos{0.0f};
     std::vector<const LevelSequence*> _levelSequences;
     const LevelSequence* _currentLevel = nullptr;
-    // The placed chunks in road order; those from _firstInPlay up to _endInPlay are in play.
+    // The placed chunks in road order; those from _firstInPlay up to _endInPlay are in play, those before
+    // _firstActive deactivated.
     std::vector<PlacedChunk> _placed;
+    std::size_t _firstActive = 0;
     std::size_t _firstInPlay = 0;
     std::size_t _endInPlay = 0;
 };

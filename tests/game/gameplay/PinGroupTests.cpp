@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -323,6 +324,58 @@ TEST(PinGroupTest, PinsFoundDownAndThenClearedByARemoverStillCountInTheResults)
     EXPECT_EQ(reports[1].Total, 10);
     EXPECT_EQ(reports[1].KnockedDown, 10);
     EXPECT_EQ(group.KnockedDownPins().size(), 7u) << "the list holds the pins still there";
+}
+
+TEST(PinGroupTest, APinIsSettledWhenUnwatchedOrDownAndReportedAndTheGroupKnowsAReportIsDue)
+{
+    GameplayRig rig(GameplayRig::FinalRoad);
+    rig.Frames(1);
+    int reports = 0;
+    rig.Manager().OnPinsKnockDownResolved.AddListener([&reports](PinKnockDownResult /*result*/) { ++reports; });
+    GameObject& groupObject = GameObject::Instantiate(*rig.Templates.Load("PinGroups/Ten").Value(),
+                                                      Vector3(0.0f, 0.0f, 6.0f), IdentityRotation);
+    rig.Frames(1);
+    PinGroup& group = *groupObject.GetComponent<PinGroup>();
+    const std::vector<WeakRef<Pin>> pins(group.Pins().begin(), group.Pins().end());
+    ASSERT_EQ(pins.size(), 10u);
+    const auto settled = [&pins]
+    {
+        std::vector<bool> flags;
+        for (const WeakRef<Pin>& pin : pins)
+        {
+            flags.push_back(pin->Settled());
+        }
+        return flags;
+    };
+    const auto fall = [&](std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i)
+        {
+            pins[i]->GetTransform().SetPosition(Vector3(20.0f + 0.3f * float(i), -1.5f, 20.0f));
+        }
+        rig.Frames(1);
+    };
+    EXPECT_EQ(settled(), std::vector<bool>(10, true)) << "unwatched pins have nothing to report";
+    EXPECT_FALSE(group.ReportPending());
+
+    group.OnPinHitByBall(PinHitByBallData{pins[0].Get(), nullptr});
+    rig.Frames(1);
+    EXPECT_EQ(settled(), std::vector<bool>(10, false)) << "watched standing pins may still fall";
+
+    fall(0, 3);
+    std::vector<bool> expected(10, false);
+    EXPECT_EQ(settled(), expected) << "down, but in no result yet";
+    EXPECT_TRUE(group.ReportPending());
+    rig.Frames(60);
+    ASSERT_EQ(reports, 1);
+    EXPECT_FALSE(group.ReportPending());
+    std::fill(expected.begin(), expected.begin() + 3, true);
+    EXPECT_EQ(settled(), expected) << "the reported pins are settled, the standing ones still watched";
+
+    fall(3, 10);
+    ASSERT_EQ(reports, 2) << "the last pin reports at once";
+    EXPECT_FALSE(group.ReportPending());
+    EXPECT_EQ(settled(), std::vector<bool>(10, true));
 }
 
 TEST(PinGroupTest, AGroupWithoutPinsSaysSoAndCountsNothing)

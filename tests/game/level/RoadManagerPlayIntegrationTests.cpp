@@ -10,6 +10,8 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/DebugSettings.h"
 #include "game/gameplay/Ball.h"
+#include "game/gameplay/Pin.h"
+#include "game/gameplay/PinGroup.h"
 #include "game/level/LevelSequence.h"
 #include "game/level/RoadChunk.h"
 #include "tests/game/core/GameSceneRig.h"
@@ -99,7 +101,7 @@ TEST(RoadManagerPlayTest, AFiveTimesLongerRoadPutsNoMoreInTheWorldOrOnTheFrameLo
     EXPECT_EQ(figures[1].HooksVisited, figures[0].HooksVisited);
 }
 
-TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallAndLeavesPlayOnceBehindIt)
+TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallLeavesPlayBehindItAndIsDeactivatedOnceReported)
 {
     // Level 2: pin groups of ten, six and two, in the fruit look.
     LongRoad road(2, 3);
@@ -122,6 +124,7 @@ TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallAndLeavesPlayOnceB
         int AwakeAtFirstStep = -1;
         bool Checked = false;
         bool LeftPlay = false;
+        bool Deactivated = false;
     };
     const auto awake = [](const Watched& entry)
     {
@@ -163,7 +166,31 @@ TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallAndLeavesPlayOnceB
                 EXPECT_GT(entry.StartZ - ballZ, RoadManager::PlayAhead - 1.0f) << "in play beyond the camera's haze";
                 entry.WasInPlay = true;
             }
-            entry.LeftPlay = entry.LeftPlay || (entry.WasInPlay && !entry.Chunk->InPlay());
+            const float endZ = entry.StartZ + entry.Chunk->Length();
+            if (entry.WasInPlay && !entry.LeftPlay && !entry.Chunk->InPlay())
+            {
+                entry.LeftPlay = true;
+                EXPECT_LT(endZ, ballZ - RoadManager::PlayBehind) << "left play behind the ball";
+                // Short of far behind, what still moves is pins that have nothing left to report.
+                for (const RigidBody* body : entry.Chunk->GetGameObject().GetComponentsInChildren<RigidBody>(true))
+                {
+                    const Pin* pin = body->GetGameObject().GetComponent<Pin>();
+                    if (endZ > ballZ - RoadManager::PlayFarBehind && !body->IsKinematic() && !body->IsSleeping())
+                    {
+                        EXPECT_TRUE(pin && pin->Settled()) << body->GetGameObject().Name();
+                    }
+                }
+            }
+            if (!entry.Deactivated && !entry.Chunk->GetGameObject().ActiveSelf())
+            {
+                entry.Deactivated = true;
+                EXPECT_TRUE(entry.LeftPlay) << "only a chunk that left play behind the ball";
+                const std::vector<PinGroup*> groups =
+                    entry.Chunk->GetGameObject().GetComponentsInChildren<PinGroup>(true);
+                EXPECT_TRUE(std::none_of(groups.begin(), groups.end(),
+                                         [](const PinGroup* group) { return group->ReportPending(); }))
+                    << "its groups have reported";
+            }
             if (!entry.Checked && entry.WasInPlay && ballZ > entry.StartZ - 5.0f)
             {
                 entry.Checked = true;
@@ -192,5 +219,53 @@ TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallAndLeavesPlayOnceB
         EXPECT_EQ(watched[i].AwakeAtFirstStep, watched[1 + (i - 1) % middle].AwakeAtFirstStep) << "chunk " << i;
     }
     EXPECT_TRUE(watched.front().LeftPlay) << "the start chunk left play behind the ball";
+    const auto deactivated =
+        std::count_if(watched.begin(), watched.end(), [](const Watched& entry) { return entry.Deactivated; });
+    EXPECT_GE(deactivated, static_cast<std::ptrdiff_t>(2 * middle)) << "the chunks left behind are deactivated";
+}
+
+TEST(RoadManagerPlayTest, AChunkLeftBehindStaysActiveUntilItsGroupsHaveReported)
+{
+    LongRoad road(2, 1);
+    ASSERT_TRUE(road.Rig.Content);
+    AutoPlayer player(1.0f, 1, 7);
+    UiPointerSource finger(road.Rig.Engine, &player);
+    road.Rig.Engine.SetPointerSource(&finger);
+    road.Rig.Frames(1);
+    const std::vector<RoadChunk*> chunks = LongRoad::Chunks();
+    const auto withGroup = std::find_if(
+        chunks.begin(), chunks.end(),
+        [](const RoadChunk* chunk) { return chunk->GetGameObject().GetComponentInChildren<PinGroup>() != nullptr; });
+    ASSERT_NE(withGroup, chunks.end());
+    const WeakRef<RoadChunk> chunk(*withGroup);
+    PinGroup& group = *chunk->GetGameObject().GetComponentInChildren<PinGroup>();
+    const float endZ = chunk->GetTransform().Position().z + 0.5f * chunk->Length();
+    const WeakRef<Ball> ball(road.Rig.Manager().Ball());
+    bool injected = false;
+    int heldFrames = 0;
+    for (int frame = 0; frame < 60 * 60 && ball && chunk && chunk->GetGameObject().ActiveSelf(); ++frame)
+    {
+        // A knock-down just before the chunk leaves play: its report comes a quiet period later.
+        if (!injected && ball->GetTransform().Position().z > endZ + RoadManager::PlayBehind - 0.3f)
+        {
+            ASSERT_TRUE(chunk->InPlay());
+            const auto pin = std::find_if(group.Pins().begin(), group.Pins().end(),
+                                          [](const WeakRef<Pin>& each) { return bool(each); });
+            ASSERT_NE(pin, group.Pins().end());
+            group.OnPinKnockedDown(**pin);
+            injected = true;
+        }
+        road.Rig.Frames(1);
+        if (injected && !chunk->InPlay() && group.ReportPending())
+        {
+            ++heldFrames;
+            EXPECT_TRUE(chunk->GetGameObject().ActiveSelf()) << "deactivated with a report to come";
+        }
+    }
+    ASSERT_TRUE(injected);
+    EXPECT_GT(heldFrames, 0) << "the chunk left play before the report";
+    ASSERT_TRUE(chunk);
+    EXPECT_FALSE(chunk->GetGameObject().ActiveSelf()) << "deactivated once reported";
+    EXPECT_FALSE(group.ReportPending());
 }
 } // namespace
