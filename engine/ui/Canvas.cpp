@@ -163,9 +163,22 @@ void Canvas::CollectObjects(std::vector<const GameObject*>& out) const
     }
 }
 
+bool Canvas::IsScreen(const GameObject& object)
+{
+    // An active object's screen has woken: the few awake screens are looked through instead of its components.
+    for (const Canvas* canvas : AwakeScreens())
+    {
+        if (&canvas->GetGameObject() == &object && object.GetComponent<Canvas>())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Canvas::CollectTree(const GameObject& object, std::vector<const GameObject*>& out)
 {
-    if (!object.ActiveInHierarchy() || object.GetComponent<Canvas>())
+    if (!object.ActiveInHierarchy() || IsScreen(object))
     {
         return;
     }

@@ -56,6 +56,8 @@ private:
     // Whether a comes before b in the hierarchy: roots in order, an object before its children, children in order.
     static bool HierarchyBefore(const GameObject& a, const GameObject& b);
     void Forget();
+    // Whether an active object holds a screen.
+    static bool IsScreen(const GameObject& object);
     static void CollectTree(const GameObject& object, std::vector<const GameObject*>& out);
 
     // Woken and not yet destroyed: on the list of awake screens.
