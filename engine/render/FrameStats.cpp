@@ -8,7 +8,14 @@ void FrameStats::Record(double seconds, const RenderStats* drawn)
 {
     ++_frames;
     _totalSeconds += seconds;
-    _worstSeconds = std::max(_worstSeconds, seconds);
+    if (_frames == 1)
+    {
+        _firstSeconds = seconds;
+    }
+    else
+    {
+        _worstSeconds = std::max(_worstSeconds, seconds);
+    }
     if (drawn)
     {
         ++_drawnFrames;
@@ -22,8 +29,9 @@ void FrameStats::Record(double seconds, const RenderStats* drawn)
 std::string FrameStats::Summary() const
 {
     const double average = _frames > 0 ? _totalSeconds / double(_frames) : 0.0;
-    std::string text = fmt::format("{} frames: {:.2f} ms on average, {:.2f} ms at worst", _frames, average * 1000.0,
-                                   _worstSeconds * 1000.0);
+    std::string text =
+        fmt::format("{} frames: {:.2f} ms on average, {:.2f} ms at worst after the first, which took {:.2f} ms",
+                    _frames, average * 1000.0, _worstSeconds * 1000.0, _firstSeconds * 1000.0);
     if (_drawnFrames == 0)
     {
         return text + "; nothing drawn";
