@@ -3,10 +3,22 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cassert>
+
+namespace
+{
+// Translation × rotation × scale, written out: the rotation's columns scaled, the position as the last column.
+Matrix4 LocalMatrix(const Vector3& position, const Quaternion& rotation, const Vector3& scale)
+{
+    Matrix4 local = glm::mat4_cast(rotation);
+    local[0] *= scale.x;
+    local[1] *= scale.y;
+    local[2] *= scale.z;
+    local[3] = Vector4(position, 1.0f);
+    return local;
+}
+} // namespace
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation)
 {
@@ -54,8 +66,20 @@ void Transform::SetRotation(const Quaternion& rotation)
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation)
 {
-    SetPosition(position);
-    SetRotation(rotation);
+    const Quaternion normalized = glm::normalize(rotation);
+    if (_parent)
+    {
+        _localPosition = _parent->InverseTransformPoint(position);
+        _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * normalized);
+        Touch();
+        return;
+    }
+    _localPosition = position;
+    _localRotation = normalized;
+    Touch();
+    // A root's world matrix is its local one; the physics reads it right after writing a body's pose.
+    _world.LocalToWorld = LocalMatrix(_localPosition, _localRotation, _localScale);
+    _world.MatrixStamp = _changeStamp;
 }
 
 const Matrix4& Transform::LocalToWorldMatrix() const
@@ -63,9 +87,9 @@ const Matrix4& Transform::LocalToWorldMatrix() const
     const std::uint64_t stamp = WorldChangeStamp();
     if (_world.MatrixStamp != stamp)
     {
-        Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation);
-        local = glm::scale(local, _localScale);
-        _world.LocalToWorld = _parent ? _parent->LocalToWorldMatrix() * local : local;
+        _world.LocalToWorld =
+            _parent ? _parent->LocalToWorldMatrix() * LocalMatrix(_localPosition, _localRotation, _localScale)
+                    : LocalMatrix(_localPosition, _localRotation, _localScale);
         _world.MatrixStamp = stamp;
     }
     return _world.LocalToWorld;

@@ -144,6 +144,7 @@ void Collider::Enter()
         _world->Bullet().addCollisionObject(_object.get(), PhysicsWorld::StaticGroup, PhysicsWorld::StaticMask);
     }
     _world->_placed.push_back(this);
+    _world->MarkFollowersStale();
 }
 
 void Collider::Release()
@@ -157,6 +158,7 @@ void Collider::Release()
         _world->ForgetObject(*_object);
         _object.reset();
         std::erase(_world->_placed, this);
+        _world->MarkFollowersStale();
         _world->ForgetTrigger(*this);
     }
     _shape.reset();

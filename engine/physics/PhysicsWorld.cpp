@@ -363,6 +363,7 @@ void PhysicsWorld::Add(RigidBody& body)
     body._dirty = true;
     _dirty = true;
     _bodies.push_back(&body);
+    MarkFollowersStale();
     if (body._hasPendingMove)
     {
         _pendingMoves.push_back(&body);
@@ -382,6 +383,7 @@ void PhysicsWorld::Add(RigidBody& body)
 void PhysicsWorld::Remove(RigidBody& body)
 {
     std::erase(_bodies, &body);
+    MarkFollowersStale();
     std::erase(_parkedBodies, &body);
     std::erase(_joinedAtRest, &body);
     std::erase(_pendingMoves, &body);
@@ -503,6 +505,7 @@ void PhysicsWorld::SetParked(GameObject& root, bool parked)
                 ForgetPairs(*part);
             }
             std::erase(_bodies, body);
+            MarkFollowersStale();
             std::erase(_joinedAtRest, body);
             std::erase(_pendingMoves, body);
             _parkedBodies.push_back(body);
@@ -511,6 +514,7 @@ void PhysicsWorld::SetParked(GameObject& root, bool parked)
         {
             std::erase(_parkedBodies, body);
             _bodies.push_back(body);
+            MarkFollowersStale();
             body->Enter(true);
             body->SyncFromTransform();
         }
@@ -532,6 +536,7 @@ void PhysicsWorld::SetParked(GameObject& root, bool parked)
             ForgetPairs(*collider);
             std::erase(_colliders, collider);
             std::erase(_placed, collider);
+            MarkFollowersStale();
             ForgetTrigger(*collider);
             _parkedColliders.push_back(collider);
         }
@@ -620,6 +625,17 @@ void PhysicsWorld::SettleJoinedBodies()
     _joinedAtRest.clear();
 }
 
+void PhysicsWorld::MarkFollowersStale()
+{
+    _followersStale = true;
+    // The room of the lists it is made from, taken when they change: it grows only along with them.
+    const std::size_t room = _bodies.capacity() + _placed.capacity();
+    if (_followers.capacity() < room)
+    {
+        _followers.reserve(room);
+    }
+}
+
 void PhysicsWorld::SyncFromTransforms()
 {
     // Between two steps of a frame, usually nothing but the physics itself has moved a Transform.
@@ -627,13 +643,35 @@ void PhysicsWorld::SyncFromTransforms()
     {
         return;
     }
-    for (RigidBody* body : _bodies)
+    if (_followersStale)
     {
-        body->SyncFromTransform();
+        _followersStale = false;
+        _followers.clear();
+        for (RigidBody* body : _bodies)
+        {
+            _followers.push_back({&body->GetTransform(), 0, body, nullptr});
+        }
+        for (Collider* collider : _placed)
+        {
+            _followers.push_back({&collider->GetTransform(), 0, nullptr, collider});
+        }
     }
-    for (Collider* collider : _placed)
+    for (Follower& follower : _followers)
     {
-        collider->SyncFromTransform();
+        const std::uint64_t stamp = follower.Placement->WorldChangeStamp();
+        if (stamp == follower.SeenStamp)
+        {
+            continue;
+        }
+        follower.SeenStamp = stamp;
+        if (follower.Body)
+        {
+            follower.Body->SyncFromTransform();
+        }
+        else
+        {
+            follower.Part->SyncFromTransform();
+        }
     }
 }
 

@@ -27,6 +27,7 @@ class Collider;
 class GameObject;
 class RigidBody;
 class Scene;
+class Transform;
 
 // The rigid-body world of one scene, on Bullet. Colliders and bodies join it by themselves while they are active; the
 // frame loop advances it once per fixed step, after every FixedUpdate of that step. A step: static and trigger
@@ -196,6 +197,7 @@ private:
     // Puts to sleep the bodies that joined without motion and touch something: they would only settle where they are.
     void SettleJoinedBodies();
     void SyncFromTransforms();
+    void MarkFollowersStale();
 
     void CollectContacts();
     // Whether the narrowphase left the object's contacts as they were in this step: a dynamic body that slept through
@@ -267,6 +269,18 @@ private:
     std::vector<Collider*> _placed;
     std::vector<PlacedTrigger> _triggers;
     std::vector<RigidBody*> _bodies;
+    // What SyncFromTransforms walks: the Transforms of _bodies, then of _placed, in their order, each with the world
+    // stamp it had when its body or collider last looked at it, so that one that stayed put costs a read of the
+    // Transform alone. Made again from those lists after either changes.
+    struct Follower
+    {
+        const Transform* Placement;
+        std::uint64_t SeenStamp;
+        RigidBody* Body;
+        Collider* Part;
+    };
+    std::vector<Follower> _followers;
+    bool _followersStale = true;
     // Dynamic bodies that joined the world without motion during the current Refresh.
     std::vector<RigidBody*> _joinedAtRest;
     std::vector<Collider*> _scratch;

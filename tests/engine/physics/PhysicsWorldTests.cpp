@@ -416,3 +416,61 @@ TEST(PhysicsWorld, APartParkedOutOfTheWorldComesBackAsBuiltAsleepAndWithoutAlloc
     }
     EXPECT_GT(mostTilted, 45.0f);
 }
+
+// Colliders and bodies follow their Transforms whenever they joined the world: at the start, after the first steps,
+// after a part of the scene was parked and brought back, and after others left it.
+TEST(PhysicsWorld, CollidersAndBodiesFollowTheirTransformsWhenEverTheyJoined)
+{
+    PhysicsTestScene scene;
+    PhysicsWorld& world = scene.World();
+    GameObject& wall = scene.Object("Wall", Vector3(0.0f));
+    wall.AddComponent<BoxCollider>(Vector3(1.0f));
+    GameObject& ball = scene.KinematicBall(Vector3(3.0f, 0.0f, 0.0f), 0.5f, Vector3(0.0f));
+    scene.Simulate(0.1);
+    GameObject& part = scene.Object("Part", Vector3(0.0f));
+    GameObject& late = scene.Object("Late", Vector3(6.0f, 0.0f, 0.0f), &part.GetTransform());
+    late.AddComponent<SphereCollider>(0.5f);
+    GameObject& lateBody = scene.Object("LateBody", Vector3(9.0f, 0.0f, 0.0f), &part.GetTransform());
+    lateBody.AddComponent<SphereCollider>(0.5f);
+    lateBody.AddComponent<RigidBody>().SetIsKinematic(true);
+    GameObject& pad = scene.TriggerBox(Vector3(12.0f, 0.0f, 0.0f), Vector3(1.0f));
+    scene.Simulate(0.1);
+
+    std::vector<Collider*> found;
+    const auto expectOnlyAt = [&](GameObject& object, const Vector3& from, const Vector3& to)
+    {
+        SCOPED_TRACE(object.Name());
+        found.clear();
+        world.OverlapSphere(from, 0.1f, found);
+        EXPECT_EQ(std::count(found.begin(), found.end(), &ColliderOf(object)), 0) << "left where it was";
+        found.clear();
+        world.OverlapSphere(to, 0.1f, found);
+        EXPECT_EQ(std::count(found.begin(), found.end(), &ColliderOf(object)), 1) << "found where it went";
+    };
+    const auto move = [&](GameObject& object, const Vector3& by)
+    {
+        const Vector3 from = object.GetTransform().Position();
+        object.GetTransform().SetPosition(from + by);
+        scene.Simulate(0.02);
+        expectOnlyAt(object, from, from + by);
+    };
+    const Vector3 along(0.0f, 0.0f, 5.0f);
+    for (GameObject* object : {&wall, &ball, &late, &lateBody, &pad})
+    {
+        move(*object, along);
+    }
+
+    world.SetParked(part, true);
+    scene.Simulate(0.02);
+    world.SetParked(part, false);
+    move(late, along);
+    move(lateBody, along);
+
+    GameObject::Destroy(wall);
+    ball.GetComponent<RigidBody>()->SetEnabled(false);
+    scene.Simulate(0.02);
+    for (GameObject* object : {&late, &lateBody, &pad})
+    {
+        move(*object, -along);
+    }
+}
