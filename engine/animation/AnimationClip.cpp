@@ -39,20 +39,32 @@ void Curve(FieldSet<AnimationClip::Track>& fields, std::string name,
 }
 } // namespace
 
-Vector4 AnimationClip::Sample(const std::vector<Key>& curve, float time)
+Vector4 AnimationClip::Sample(const std::vector<Key>& curve, float time, std::uint32_t& cursor)
 {
-    const auto after =
-        std::upper_bound(curve.begin(), curve.end(), time, [](float at, const Key& key) { return at < key.Time; });
-    if (after == curve.begin())
+    const auto count = static_cast<std::uint32_t>(curve.size());
+    // The first key after time, found from the cursor when time has not gone back past the key before it.
+    std::uint32_t after = std::min(cursor, count);
+    if (after == 0 || !(curve[after - 1].Time <= time))
+    {
+        after = static_cast<std::uint32_t>(
+            std::upper_bound(curve.begin(), curve.end(), time, [](float at, const Key& key) { return at < key.Time; }) -
+            curve.begin());
+    }
+    while (after < count && curve[after].Time <= time)
+    {
+        ++after;
+    }
+    cursor = after;
+    if (after == 0)
     {
         return curve.front().Value;
     }
-    if (after == curve.end())
+    if (after == count)
     {
         return curve.back().Value;
     }
-    const Key& from = *(after - 1);
-    return glm::mix(from.Value, after->Value, (time - from.Time) / (after->Time - from.Time));
+    const Key& from = curve[after - 1];
+    return glm::mix(from.Value, curve[after].Value, (time - from.Time) / (curve[after].Time - from.Time));
 }
 
 std::optional<std::string> AnimationClip::Check(const std::string& place, const FieldContext& context)

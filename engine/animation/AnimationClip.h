@@ -4,6 +4,7 @@
 #include "engine/core/FieldSet.h"
 #include "engine/core/MathTypes.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +48,10 @@ public:
     // In time order once checked.
     std::vector<AnimationEvent> Events;
 
-    // The value of a non-empty curve at a time of the clip.
-    static Vector4 Sample(const std::vector<Key>& curve, float time);
+    // The value of a non-empty curve at a time of the clip. cursor is where the caller's last sample of this curve
+    // fell (the index of the first key after its time): any value gives the same result, and the right one, as
+    // when time moves on a little, spares the search.
+    static Vector4 Sample(const std::vector<Key>& curve, float time, std::uint32_t& cursor);
 
     // Checks what the field readers cannot see alone (a positive length, keys and events in order and within the
     // clip) and puts the events in time order. place is the clip's place in its file.

@@ -99,6 +99,7 @@ int Animator::CurrentStateId() const
 void Animator::Rebind()
 {
     _bound = true;
+    _posedState = -1;
     if (!_controller)
     {
         return;
@@ -171,17 +172,25 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
                                                                                      : 0.0f);
     }
     _stateBindings.assign(1, 0);
+    _constantStates.clear();
     std::size_t mostTracks = 0;
     for (const AnimatorController::State& state : _controller->States)
     {
         _stateBindings.push_back(_stateBindings.back() + state.Clip.Tracks.size());
         mostTracks = std::max(mostTracks, state.Clip.Tracks.size());
+        _constantStates.push_back(std::all_of(state.Clip.Tracks.begin(), state.Clip.Tracks.end(),
+                                              [](const AnimationClip::Track& track)
+                                              {
+                                                  return track.Position.size() <= 1 && track.Rotation.size() <= 1 &&
+                                                         track.Scale.size() <= 1 && track.Color.size() <= 1;
+                                              }));
     }
     _bindings.assign(_stateBindings.back(), Binding{});
     _fadeFrom.assign(mostTracks, Pose{});
     _state = -1;
     _fadeDuration = 0.0f;
     _bound = false;
+    _posedState = -1;
 }
 
 int Animator::ParameterIndex(int id, AnimatorController::ParameterType type) const
@@ -376,58 +385,84 @@ void Animator::ApplyPose()
     const AnimationClip& clip = _controller->States[_state].Clip;
     const std::span<Binding> bindings = BindingsOf(_state);
     const float weight = _fadeDuration > 0.0f ? std::min(_fadeElapsed / _fadeDuration, 1.0f) : 1.0f;
+    // Out of a fade, the state posed last at the same time, or one whose curves each have a single key, gives the pose
+    // posed then.
+    const bool still = _fadeDuration <= 0.0f && _posedState == _state &&
+                       (_posedTime == _time || _constantStates[static_cast<std::size_t>(_state)]);
     // A property is written only when its value changes, so that a pose at rest leaves the transforms' change
     // stamps, and the world matrices and physics sync kept behind them, alone.
     for (std::size_t i = 0; i < bindings.size(); ++i)
     {
         const AnimationClip::Track& track = clip.Tracks[i];
-        const Pose& from = _fadeFrom[i];
         Binding& binding = bindings[i];
+        if (!still)
+        {
+            SamplePose(track, _fadeFrom[i], weight, binding);
+        }
         if (Transform* target = binding.Target.Get())
         {
-            if (!track.Position.empty())
+            if (!track.Position.empty() && binding.PosedPosition != target->LocalPosition())
             {
-                const Vector3 position(AnimationClip::Sample(track.Position, _time));
-                const Vector3 blended = glm::mix(from.Position, position, weight);
-                if (blended != target->LocalPosition())
-                {
-                    target->SetLocalPosition(blended);
-                }
+                target->SetLocalPosition(binding.PosedPosition);
             }
-            if (!track.Rotation.empty())
+            if (!track.Rotation.empty() && binding.PosedUnitTurn != target->LocalRotation())
             {
-                const Vector4 angles = AnimationClip::Sample(track.Rotation, _time);
-                if (angles != binding.Angles)
-                {
-                    binding.Angles = angles;
-                    binding.Rotation = FromEulerDegrees(angles);
-                }
-                const Quaternion rotation =
-                    weight < 1.0f ? glm::slerp(from.Rotation, binding.Rotation, weight) : binding.Rotation;
-                // The transform keeps its rotations normalised.
-                if (glm::normalize(rotation) != target->LocalRotation())
-                {
-                    target->SetLocalRotation(rotation);
-                }
+                target->SetLocalRotation(binding.PosedTurn);
             }
-            if (!track.Scale.empty())
+            if (!track.Scale.empty() && binding.PosedScale != target->LocalScale())
             {
-                const Vector3 scale(AnimationClip::Sample(track.Scale, _time));
-                const Vector3 blended = glm::mix(from.Scale, scale, weight);
-                if (blended != target->LocalScale())
-                {
-                    target->SetLocalScale(blended);
-                }
+                target->SetLocalScale(binding.PosedScale);
             }
         }
         if (!track.Color.empty() && binding.Color && binding.ColorOwner)
         {
-            *binding.Color = glm::mix(from.Color, AnimationClip::Sample(track.Color, _time), weight);
+            *binding.Color = binding.PosedColor;
         }
     }
+    _posedState = _state;
+    _posedTime = _time;
     if (weight >= 1.0f)
     {
         _fadeDuration = 0.0f;
+    }
+}
+
+void Animator::SamplePose(const AnimationClip::Track& track, const Pose& from, float weight, Binding& binding) const
+{
+    if (!track.Position.empty())
+    {
+        binding.PosedPosition =
+            glm::mix(from.Position, Vector3(AnimationClip::Sample(track.Position, _time, binding.Cursors[0])), weight);
+    }
+    if (!track.Rotation.empty())
+    {
+        const Vector4 angles = AnimationClip::Sample(track.Rotation, _time, binding.Cursors[1]);
+        if (angles != binding.Angles)
+        {
+            binding.Angles = angles;
+            binding.Rotation = FromEulerDegrees(angles);
+            binding.UnitRotation = glm::normalize(binding.Rotation);
+        }
+        if (weight < 1.0f)
+        {
+            binding.PosedTurn = glm::slerp(from.Rotation, binding.Rotation, weight);
+            binding.PosedUnitTurn = glm::normalize(binding.PosedTurn);
+        }
+        else
+        {
+            binding.PosedTurn = binding.Rotation;
+            binding.PosedUnitTurn = binding.UnitRotation;
+        }
+    }
+    if (!track.Scale.empty())
+    {
+        binding.PosedScale =
+            glm::mix(from.Scale, Vector3(AnimationClip::Sample(track.Scale, _time, binding.Cursors[2])), weight);
+    }
+    if (!track.Color.empty())
+    {
+        binding.PosedColor =
+            glm::mix(from.Color, AnimationClip::Sample(track.Color, _time, binding.Cursors[3]), weight);
     }
 }
 

@@ -77,10 +77,21 @@ private:
         WeakRef<Transform> Target;
         WeakRef<Component> ColorOwner;
         Vector4* Color = nullptr;
-        // The Euler angles last sampled for the target and their rotation, made again only when the angles change
-        // (never equal at first: NaN equals nothing).
+        // The Euler angles last sampled for the target and their rotation, as made and normalised, made again only
+        // when the angles change (never equal at first: NaN equals nothing).
         Vector4 Angles{std::numeric_limits<float>::quiet_NaN()};
         Quaternion Rotation = IdentityRotation;
+        Quaternion UnitRotation = IdentityRotation;
+        // The values last posed (blended) for the target: a pose that cannot have changed is not sampled again but
+        // still written over whatever another writer left. PosedTurn is the rotation written, PosedUnitTurn as the
+        // transform keeps it.
+        Vector3 PosedPosition{0.0f};
+        Quaternion PosedTurn = IdentityRotation;
+        Quaternion PosedUnitTurn = IdentityRotation;
+        Vector3 PosedScale{1.0f};
+        Vector4 PosedColor{1.0f};
+        // Where the last samples of the track's position, rotation, scale and colour curves fell.
+        std::uint32_t Cursors[4] = {0, 0, 0, 0};
     };
 
     struct Pose
@@ -107,6 +118,8 @@ private:
     // receiver started a state meanwhile, which ends this frame's advance.
     bool FireEvents(const AnimationClip& clip, float until, bool inclusive);
     void ApplyPose();
+    // Samples the track at _time, blended by weight, into the binding's posed values.
+    void SamplePose(const AnimationClip::Track& track, const Pose& from, float weight, Binding& binding) const;
     std::span<Binding> BindingsOf(int state);
 
     std::shared_ptr<const AnimatorController> _controller;
@@ -126,5 +139,10 @@ private:
     std::vector<Binding> _bindings;
     std::vector<std::size_t> _stateBindings;
     std::vector<Pose> _fadeFrom;
+    // Per state: whether every curve of its clip has a single key, and so one value throughout.
+    std::vector<bool> _constantStates;
+    // The state and time posed last; -1 after a rebind.
+    int _posedState = -1;
+    float _posedTime = 0.0f;
     mutable std::vector<int> _reportedIds;
 };

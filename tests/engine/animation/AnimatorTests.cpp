@@ -408,9 +408,21 @@ TEST(Animator, APoseAtRestTouchesNoTransformAndStillOverrulesOtherWriters)
     }
     const Vector3 facing = arm.LocalRotation() * Vector3(0.0f, 0.0f, 1.0f);
     EXPECT_NEAR(facing.z, -1.0f, Tolerance) << "half a turn at the end";
+    const Vector3 endPosition = arm.LocalPosition();
+    const Quaternion endRotation = arm.LocalRotation();
     const std::uint64_t ended = arm.WorldChangeStamp();
     rig.Run(4, 0.125);
     EXPECT_EQ(arm.WorldChangeStamp(), ended);
+
+    // A finished state's held end overrules another writer too, with the very values it wrote.
+    arm.SetLocalPosition(Vector3(-4.0f));
+    arm.SetLocalRotation(IdentityRotation);
+    rig.Run(1, 0.125);
+    EXPECT_EQ(arm.LocalPosition(), endPosition);
+    EXPECT_EQ(arm.LocalRotation(), endRotation);
+    const std::uint64_t rewritten = arm.WorldChangeStamp();
+    rig.Run(2, 0.125);
+    EXPECT_EQ(arm.WorldChangeStamp(), rewritten);
 }
 
 TEST(Animator, DisabledAnimatorNeitherAdvancesNorWrites)
