@@ -4,6 +4,7 @@
 
 #include <SDL_thread.h>
 
+#include <chrono>
 #include <utility>
 
 namespace
@@ -103,6 +104,12 @@ Result<AudioDevice*> SdlWindowClient::OpenAudio()
     if (!_sound.valid())
     {
         return Result<AudioDevice*>::Failure("The sound card opens once a window run, and never off-screen");
+    }
+    // Where the card is slow to open or to give up on its thread, the renderer uses the wait.
+    if (_renderer)
+    {
+        _renderer->WarmUpWhile([this]
+                               { return _sound.wait_for(std::chrono::seconds(0)) == std::future_status::timeout; });
     }
     SoundCard card = _sound.get();
     _audio = std::move(card.Device);

@@ -36,6 +36,12 @@ Renderer::Renderer(std::unique_ptr<SceneRenderer> scene, std::unique_ptr<UiRende
 
 Renderer::~Renderer() = default;
 
+void Renderer::WarmUpWhile(const std::function<bool()>& waiting)
+{
+    const DriverAllocationScope driverWork;
+    _scene->WarmUp(waiting);
+}
+
 void Renderer::Render(const Scene& scene, int width, int height)
 {
     // The driver may start a compiler for any draw with a state it has not seen.

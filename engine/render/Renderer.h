@@ -5,6 +5,7 @@
 #include "engine/render/RenderStats.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class Scene;
@@ -31,6 +32,9 @@ public:
     // Draws the scene into the bound framebuffer of that size in pixels. The second call first has the driver prepare
     // every program that the first did not draw (SceneRenderer::WarmUp).
     void Render(const Scene& scene, int width, int height);
+    // Has the driver prepare the scene's programs while waiting() holds, before the first frame, so that a wait for
+    // something else (the sound card) takes the preparing the second frame would otherwise do.
+    void WarmUpWhile(const std::function<bool()>& waiting);
     // What the last frame drew.
     const RenderStats& LastFrame() const { return _lastFrame; }
 

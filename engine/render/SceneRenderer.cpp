@@ -496,8 +496,12 @@ SceneRenderer::SceneRenderer(std::unique_ptr<Programs> programs) : _programs(std
     glBindVertexArray(0);
 }
 
-void SceneRenderer::WarmUp()
+bool SceneRenderer::WarmUp(const std::function<bool()>& more)
 {
+    if (_warmedVariants == VariantCount)
+    {
+        return true;
+    }
     // One of each kind of thing, far below any view, drawn the way frames draw them into the bound framebuffer.
     const Vector3 away(0.0f, -1.0e4f, 0.0f);
     _instances.assign(1, MakeInstance(glm::translate(Matrix4(1.0f), away), Vector4(1.0f)));
@@ -512,20 +516,23 @@ void SceneRenderer::WarmUp()
     Reserve(_ribbonBuffer, _ribbonCapacity, 3, sizeof(RibbonVertex));
     glBindBuffer(GL_ARRAY_BUFFER, _ribbonBuffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, 3 * sizeof(RibbonVertex), _ribbons.data());
-    _batches.clear();
-    for (std::size_t variant = 0; variant < VariantCount; ++variant)
-    {
-        _batches.push_back({variant, MeshIndex(MeshRenderer::MeshKind::Box, 0), 0, 1});
-    }
-    _opaqueBatches = int(VariantCount) - 1;
-    _translucentEnd = int(VariantCount);
-    _batches.push_back({0, MeshIndex(MeshRenderer::MeshKind::Box, ShadowDetail), 0, 1});
     _shadowCount = 1;
-
-    RenderStats ignored;
     _view = {};
-    RenderOpaque(ignored);
-    RenderTranslucent(ignored);
+    RenderStats ignored;
+    // A program at a time, so that a caller filling a wait stops soon after the wait ends; the last is translucent.
+    for (; _warmedVariants < VariantCount && (!more || more()); ++_warmedVariants)
+    {
+        const bool translucent = _warmedVariants == VariantCount - 1;
+        _batches.assign(1, {_warmedVariants, MeshIndex(MeshRenderer::MeshKind::Box, 0), 0, 1});
+        _opaqueBatches = translucent ? 0 : 1;
+        _translucentEnd = 1;
+        if (_warmedVariants == 0)
+        {
+            _batches.push_back({0, MeshIndex(MeshRenderer::MeshKind::Box, ShadowDetail), 0, 1});
+        }
+        RenderOpaque(ignored);
+        RenderTranslucent(ignored);
+    }
     _instances.clear();
     _sprites.clear();
     _ribbons.clear();
@@ -533,6 +540,7 @@ void SceneRenderer::WarmUp()
     _shadowCount = 0;
     _opaqueBatches = 0;
     _translucentEnd = 0;
+    return _warmedVariants == VariantCount;
 }
 
 SceneRenderer::~SceneRenderer()

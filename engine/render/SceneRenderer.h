@@ -9,6 +9,7 @@
 #include "engine/render/ShaderProgram.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -60,8 +61,9 @@ public:
     void RenderOpaque(RenderStats& stats);
     void RenderTranslucent(RenderStats& stats);
     // Draws every program once with the states frames use, so that the driver prepares the ones no frame has drawn
-    // yet before a frame needs them. Call it before Prepare: it empties what Prepare gathered.
-    void WarmUp();
+    // yet before a frame needs them. Call it before Prepare: it empties what Prepare gathered. With more, it goes on
+    // only while more() holds, and a later call takes up the programs left; true once all are prepared.
+    bool WarmUp(const std::function<bool()>& more = {});
 
     // The level of detail for a thing of those bounds seen from eye: 0 (finest) when it is large on the screen.
     static int DetailFor(const Bounds& bounds, const Vector3& eye);
@@ -196,5 +198,7 @@ private:
     int _translucentEnd = 0;
     std::vector<Sprite> _sprites;
     int _shadowCount = 0;
+    // The programs WarmUp has drawn, from the first.
+    std::size_t _warmedVariants = 0;
     std::vector<RibbonVertex> _ribbons;
 };

@@ -18,15 +18,12 @@ namespace
 constexpr int Width = 360;
 constexpr int Height = 640;
 
-// A renderer of its own, fresh: its first frame draws before the driver has prepared the programs that frame does not
-// use, and its second prepares them before it draws.
-TEST(RendererFirstFramesTest, PreparingTheProgramsTheFirstFrameDidNotDrawLeavesNoTraceOnTheFramesAfterIt)
+// Fresh renderers: the first frame draws before the driver has prepared the programs that frame does not use, and the
+// second prepares those left; before the first, a wait may have prepared none, some or all of them.
+TEST(RendererFirstFramesTest, PreparingTheProgramsBeforeOrBetweenTheFirstFramesLeavesNoTraceOnThem)
 {
     Window::OpenResult opened = Window::Open({Width, Height, false, true});
     ASSERT_TRUE(opened.Opened) << opened.Error;
-    Result<std::unique_ptr<Renderer>> created = Renderer::Create();
-    ASSERT_TRUE(created) << created.Error();
-    Renderer& renderer = *created.Value();
     Screen::Set(Width, Height);
 
     // A still scene of a few of the programs (lit opaque, translucent) without the others (particles, trails, the
@@ -57,25 +54,45 @@ TEST(RendererFirstFramesTest, PreparingTheProgramsTheFirstFrameDidNotDrawLeavesN
     }
     engine.RunFrames(1, 1.0 / 60.0);
 
-    std::vector<std::vector<std::uint8_t>> frames(3, std::vector<std::uint8_t>(std::size_t(Width) * Height * 4));
-    std::vector<long> triangles;
-    for (std::vector<std::uint8_t>& pixels : frames)
+    // How many programs a wait before the first frame prepares: none (no wait), some, or as many as it likes.
+    const int waits[] = {0, 2, 1000};
+    std::vector<std::uint8_t> reference;
+    for (const int wait : waits)
     {
-        renderer.Render(scene, Width, Height);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        triangles.push_back(renderer.LastFrame().Triangles);
+        SCOPED_TRACE(wait);
+        Result<std::unique_ptr<Renderer>> created = Renderer::Create();
+        ASSERT_TRUE(created) << created.Error();
+        Renderer& renderer = *created.Value();
+        int asked = 0;
+        if (wait > 0)
+        {
+            renderer.WarmUpWhile([&asked, wait] { return asked++ < wait; });
+        }
+        std::vector<std::vector<std::uint8_t>> frames(3, std::vector<std::uint8_t>(std::size_t(Width) * Height * 4));
+        std::vector<long> triangles;
+        for (std::vector<std::uint8_t>& pixels : frames)
+        {
+            renderer.Render(scene, Width, Height);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            triangles.push_back(renderer.LastFrame().Triangles);
+        }
+        // Something is in the picture, and it is the same in every frame and after every wait, drawn the same.
+        const std::vector<std::uint8_t>& first = frames[0];
+        EXPECT_GT(triangles[0], 0);
+        EXPECT_NE(std::find_if(first.begin(), first.end(), [&first](std::uint8_t value) { return value != first[0]; }),
+                  first.end());
+        if (reference.empty())
+        {
+            reference = first;
+        }
+        EXPECT_TRUE(first == reference) << "the first frame differs from the one drawn without a wait";
+        for (std::size_t frame = 1; frame < frames.size(); ++frame)
+        {
+            EXPECT_TRUE(frames[frame] == frames[0]) << "frame " << frame + 1 << " differs from the first";
+            EXPECT_EQ(triangles[frame], triangles[0]) << "frame " << frame + 1;
+        }
+        created.Value().reset();
     }
-    // Something is in the picture, and it is the same in every frame, drawn the same.
-    const std::vector<std::uint8_t>& first = frames[0];
-    EXPECT_GT(triangles[0], 0);
-    EXPECT_NE(std::find_if(first.begin(), first.end(), [&first](std::uint8_t value) { return value != first[0]; }),
-              first.end());
-    for (std::size_t frame = 1; frame < frames.size(); ++frame)
-    {
-        EXPECT_TRUE(frames[frame] == frames[0]) << "frame " << frame + 1 << " differs from the first";
-        EXPECT_EQ(triangles[frame], triangles[0]) << "frame " << frame + 1;
-    }
-    created.Value().reset();
 }
 } // namespace
