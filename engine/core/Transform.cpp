@@ -51,35 +51,40 @@ Vector3 Transform::LossyScale() const
     return _parent ? _parent->LossyScale() * _localScale : _localScale;
 }
 
+Vector3 Transform::LocalPositionFor(const Vector3& position) const
+{
+    return _parent ? _parent->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::LocalRotationFor(const Quaternion& rotation) const
+{
+    const Quaternion normalized = glm::normalize(rotation);
+    return _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * normalized) : normalized;
+}
+
 void Transform::SetPosition(const Vector3& position)
 {
-    _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+    _localPosition = LocalPositionFor(position);
     Touch();
 }
 
 void Transform::SetRotation(const Quaternion& rotation)
 {
-    const Quaternion normalized = glm::normalize(rotation);
-    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * normalized) : normalized;
+    _localRotation = LocalRotationFor(rotation);
     Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation)
 {
-    const Quaternion normalized = glm::normalize(rotation);
-    if (_parent)
-    {
-        _localPosition = _parent->InverseTransformPoint(position);
-        _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * normalized);
-        Touch();
-        return;
-    }
-    _localPosition = position;
-    _localRotation = normalized;
+    _localPosition = LocalPositionFor(position);
+    _localRotation = LocalRotationFor(rotation);
     Touch();
-    // A root's world matrix is its local one; the physics reads it right after writing a body's pose.
-    _world.LocalToWorld = LocalMatrix(_localPosition, _localRotation, _localScale);
-    _world.MatrixStamp = _changeStamp;
+    if (!_parent)
+    {
+        // A root's world matrix is its local one; the physics reads it right after writing a body's pose.
+        _world.LocalToWorld = LocalMatrix(_localPosition, _localRotation, _localScale);
+        _world.MatrixStamp = _changeStamp;
+    }
 }
 
 const Matrix4& Transform::LocalToWorldMatrix() const

@@ -94,6 +94,9 @@ private:
     // Every change takes a stamp higher than all before it, so that a change anywhere up the chain raises the
     // chain's highest stamp.
     void Touch() { _changeStamp = ++_lastChangeStamp; }
+    // The local position and rotation that put this Transform at a world position and rotation under its parent.
+    Vector3 LocalPositionFor(const Vector3& position) const;
+    Quaternion LocalRotationFor(const Quaternion& rotation) const;
 
     // The world values below hold for the chain stamp beside each; 0 is never a chain stamp of a live transform, since
     // construction touches it.

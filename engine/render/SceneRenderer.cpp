@@ -496,11 +496,11 @@ SceneRenderer::SceneRenderer(std::unique_ptr<Programs> programs) : _programs(std
     glBindVertexArray(0);
 }
 
-bool SceneRenderer::WarmUp(const std::function<bool()>& more)
+void SceneRenderer::WarmUp(const std::function<bool()>& more)
 {
     if (_warmedVariants == VariantCount)
     {
-        return true;
+        return;
     }
     // One of each kind of thing, far below any view, drawn the way frames draw them into the bound framebuffer.
     const Vector3 away(0.0f, -1.0e4f, 0.0f);
@@ -540,7 +540,6 @@ bool SceneRenderer::WarmUp(const std::function<bool()>& more)
     _shadowCount = 0;
     _opaqueBatches = 0;
     _translucentEnd = 0;
-    return _warmedVariants == VariantCount;
 }
 
 SceneRenderer::~SceneRenderer()

@@ -62,8 +62,8 @@ public:
     void RenderTranslucent(RenderStats& stats);
     // Draws every program once with the states frames use, so that the driver prepares the ones no frame has drawn
     // yet before a frame needs them. Call it before Prepare: it empties what Prepare gathered. With more, it goes on
-    // only while more() holds, and a later call takes up the programs left; true once all are prepared.
-    bool WarmUp(const std::function<bool()>& more = {});
+    // only while more() holds, and a later call takes up the programs left.
+    void WarmUp(const std::function<bool()>& more = {});
 
     // The level of detail for a thing of those bounds seen from eye: 0 (finest) when it is large on the screen.
     static int DetailFor(const Bounds& bounds, const Vector3& eye);

@@ -303,19 +303,19 @@ bool AutoPlayer::TapButton(std::string_view name)
 
 Button* AutoPlayer::FindButton(std::string_view name)
 {
-    for (const FoundButton& found : _foundButtons)
+    for (const WeakRef<Button>& found : _foundButtons)
     {
-        if (found.Name == name && found.Target && found.Target->GetGameObject().ActiveInHierarchy() &&
-            found.Target->GetGameObject().Name() == name)
+        if (found && found->GetGameObject().ActiveInHierarchy() && found->GetGameObject().Name() == name)
         {
-            return found.Target.Get();
+            return found.Get();
         }
     }
     Button* button = SearchButton(name);
     if (button)
     {
-        std::erase_if(_foundButtons, [name](const FoundButton& found) { return found.Name == name; });
-        _foundButtons.push_back({name, WeakRef<Button>(button)});
+        std::erase_if(_foundButtons,
+                      [name](const WeakRef<Button>& found) { return !found || found->GetGameObject().Name() == name; });
+        _foundButtons.emplace_back(button);
     }
     return button;
 }

@@ -98,12 +98,7 @@ private:
     double _attemptStart = 0.0;
     std::chrono::steady_clock::time_point _attemptWallStart;
     // The buttons found on the current screens, kept until the game state changes: a screen is searched once.
-    struct FoundButton
-    {
-        std::string_view Name;
-        WeakRef<::Button> Target;
-    };
-    std::vector<FoundButton> _foundButtons;
+    std::vector<WeakRef<::Button>> _foundButtons;
     // Scratch storage of the button search, kept from frame to frame.
     std::vector<Canvas*> _canvases;
     std::vector<const GameObject*> _objects;

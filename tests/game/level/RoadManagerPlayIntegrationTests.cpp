@@ -79,6 +79,25 @@ private:
     LevelSequence _level;
 };
 
+// The long road played by the built-in player, its first frame run.
+class PlayedRoad : public LongRoad
+{
+public:
+    PlayedRoad(int level, int stretch) : LongRoad(level, stretch), _finger(Rig.Engine, &Player)
+    {
+        Rig.Engine.SetPointerSource(&_finger);
+        if (Rig.Content)
+        {
+            Rig.Frames(1);
+        }
+    }
+
+    AutoPlayer Player{1.0f, 1, 7};
+
+private:
+    UiPointerSource _finger;
+};
+
 TEST(RoadManagerPlayTest, AFiveTimesLongerRoadPutsNoMoreInTheWorldOrOnTheFrameLoop)
 {
     struct Figures
@@ -104,12 +123,8 @@ TEST(RoadManagerPlayTest, AFiveTimesLongerRoadPutsNoMoreInTheWorldOrOnTheFrameLo
 TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallLeavesPlayBehindItAndIsDeactivatedOnceReported)
 {
     // Level 2: pin groups of ten, six and two, in the fruit look.
-    LongRoad road(2, 3);
+    PlayedRoad road(2, 3);
     ASSERT_TRUE(road.Rig.Content);
-    AutoPlayer player(1.0f, 1, 7);
-    UiPointerSource finger(road.Rig.Engine, &player);
-    road.Rig.Engine.SetPointerSource(&finger);
-    road.Rig.Frames(1);
 
     // Every chunk with the z of its start edge, where its bodies were built and how many of them were awake in the
     // first step it was in play.
@@ -146,7 +161,7 @@ TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallLeavesPlayBehindIt
     }
     // Until the scene of the next level replaces this road.
     const WeakRef<Ball> ball(road.Rig.Manager().Ball());
-    for (int frame = 0; frame < 60 * 60 && !player.Finished(); ++frame)
+    for (int frame = 0; frame < 60 * 60 && !road.Player.Finished(); ++frame)
     {
         road.Rig.Frames(1);
         if (!ball)
@@ -226,12 +241,8 @@ TEST(RoadManagerPlayTest, AChunkIsBackAsBuiltLongBeforeTheBallLeavesPlayBehindIt
 
 TEST(RoadManagerPlayTest, AChunkLeftBehindStaysActiveUntilItsGroupsHaveReported)
 {
-    LongRoad road(2, 1);
+    PlayedRoad road(2, 1);
     ASSERT_TRUE(road.Rig.Content);
-    AutoPlayer player(1.0f, 1, 7);
-    UiPointerSource finger(road.Rig.Engine, &player);
-    road.Rig.Engine.SetPointerSource(&finger);
-    road.Rig.Frames(1);
     const std::vector<RoadChunk*> chunks = LongRoad::Chunks();
     const auto withGroup = std::find_if(
         chunks.begin(), chunks.end(),
