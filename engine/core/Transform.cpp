@@ -33,11 +33,15 @@ Vector3 Transform::Position() const
 
 Quaternion Transform::Rotation() const
 {
+    return _parent ? RotationAt(WorldChangeStamp()) : _localRotation;
+}
+
+Quaternion Transform::RotationAt(std::uint64_t stamp) const
+{
     if (!_parent)
     {
         return _localRotation;
     }
-    const std::uint64_t stamp = WorldChangeStamp();
     if (_world.RotationStamp != stamp)
     {
         _world.Rotation = _parent->Rotation() * _localRotation;
@@ -51,45 +55,50 @@ Vector3 Transform::LossyScale() const
     return _parent ? _parent->LossyScale() * _localScale : _localScale;
 }
 
-Vector3 Transform::LocalPositionFor(const Vector3& position) const
+Vector3 Transform::LocalPositionFor(const Vector3& position, std::uint64_t parentStamp) const
 {
-    return _parent ? _parent->InverseTransformPoint(position) : position;
+    return _parent ? Vector3(_parent->InverseAt(parentStamp) * Vector4(position, 1.0f)) : position;
 }
 
-Quaternion Transform::LocalRotationFor(const Quaternion& rotation) const
+Quaternion Transform::LocalRotationFor(const Quaternion& rotation, std::uint64_t parentStamp) const
 {
     const Quaternion normalized = glm::normalize(rotation);
-    return _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * normalized) : normalized;
+    return _parent ? glm::normalize(glm::inverse(_parent->RotationAt(parentStamp)) * normalized) : normalized;
 }
 
 void Transform::SetPosition(const Vector3& position)
 {
-    _localPosition = LocalPositionFor(position);
+    _localPosition = LocalPositionFor(position, ParentStamp());
     Touch();
 }
 
 void Transform::SetRotation(const Quaternion& rotation)
 {
-    _localRotation = LocalRotationFor(rotation);
+    _localRotation = LocalRotationFor(rotation, ParentStamp());
     Touch();
 }
 
-void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation)
+const Matrix4& Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation)
 {
-    _localPosition = LocalPositionFor(position);
-    _localRotation = LocalRotationFor(rotation);
+    // The parent's chain is read once for its inverse, its rotation and its matrix.
+    const std::uint64_t parentStamp = ParentStamp();
+    _localPosition = LocalPositionFor(position, parentStamp);
+    _localRotation = LocalRotationFor(rotation, parentStamp);
     Touch();
-    if (!_parent)
-    {
-        // A root's world matrix is its local one; the physics reads it right after writing a body's pose.
-        _world.LocalToWorld = LocalMatrix(_localPosition, _localRotation, _localScale);
-        _world.MatrixStamp = _changeStamp;
-    }
+    // The newest stamp is the chain's; the matrix is made as LocalToWorldMatrix makes it.
+    const Matrix4 local = LocalMatrix(_localPosition, _localRotation, _localScale);
+    _world.LocalToWorld = _parent ? _parent->MatrixAt(parentStamp) * local : local;
+    _world.MatrixStamp = _changeStamp;
+    return _world.LocalToWorld;
 }
 
 const Matrix4& Transform::LocalToWorldMatrix() const
 {
-    const std::uint64_t stamp = WorldChangeStamp();
+    return MatrixAt(WorldChangeStamp());
+}
+
+const Matrix4& Transform::MatrixAt(std::uint64_t stamp) const
+{
     if (_world.MatrixStamp != stamp)
     {
         _world.LocalToWorld =
@@ -102,7 +111,12 @@ const Matrix4& Transform::LocalToWorldMatrix() const
 
 const Matrix4& Transform::WorldToLocalMatrix() const
 {
-    const Matrix4& localToWorld = LocalToWorldMatrix();
+    return InverseAt(WorldChangeStamp());
+}
+
+const Matrix4& Transform::InverseAt(std::uint64_t stamp) const
+{
+    const Matrix4& localToWorld = MatrixAt(stamp);
     if (_world.InverseStamp != _world.MatrixStamp)
     {
         _world.WorldToLocal = glm::inverse(localToWorld);

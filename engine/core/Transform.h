@@ -47,7 +47,8 @@ public:
     Vector3 LossyScale() const;
     void SetPosition(const Vector3& position);
     void SetRotation(const Quaternion& rotation);
-    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+    // Returns the new world matrix, made at once: the physics keeps it right after writing a body's pose.
+    const Matrix4& SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
     // The reference stays valid until this transform or an ancestor changes.
     const Matrix4& LocalToWorldMatrix() const;
@@ -64,6 +65,9 @@ public:
         }
         return stamp;
     }
+    // The stamp of this Transform's own latest change (a local value set, or a new parent), ancestors left out: its
+    // WorldChangeStamp is the higher of this and its parent's. So a walk over siblings reads their parent's once.
+    std::uint64_t OwnChangeStamp() const { return _changeStamp; }
     // The highest stamp any Transform has taken: while it stays the same, no Transform has changed.
     static std::uint64_t LastChangeStamp() { return _lastChangeStamp; }
     Vector3 TransformPoint(const Vector3& localPoint) const;
@@ -94,9 +98,16 @@ private:
     // Every change takes a stamp higher than all before it, so that a change anywhere up the chain raises the
     // chain's highest stamp.
     void Touch() { _changeStamp = ++_lastChangeStamp; }
-    // The local position and rotation that put this Transform at a world position and rotation under its parent.
-    Vector3 LocalPositionFor(const Vector3& position) const;
-    Quaternion LocalRotationFor(const Quaternion& rotation) const;
+    // The parent's WorldChangeStamp, or 0 for a root.
+    std::uint64_t ParentStamp() const { return _parent ? _parent->WorldChangeStamp() : 0; }
+    // The local position and rotation that put this Transform at a world position and rotation under its parent, whose
+    // chain stamp is parentStamp.
+    Vector3 LocalPositionFor(const Vector3& position, std::uint64_t parentStamp) const;
+    Quaternion LocalRotationFor(const Quaternion& rotation, std::uint64_t parentStamp) const;
+    // The world values for stamp, this Transform's WorldChangeStamp read once by the caller.
+    const Matrix4& MatrixAt(std::uint64_t stamp) const;
+    const Matrix4& InverseAt(std::uint64_t stamp) const;
+    Quaternion RotationAt(std::uint64_t stamp) const;
 
     // The world values below hold for the chain stamp beside each; 0 is never a chain stamp of a live transform, since
     // construction touches it.

@@ -136,8 +136,9 @@ void Collider::Enter()
     {
         _world->Bullet().addCollisionObject(_object.get(), PhysicsWorld::TriggerGroup, PhysicsWorld::TriggerMask);
         auto& ghost = static_cast<btPairCachingGhostObject&>(*_object);
-        _world->_triggers.push_back(
-            {this, &ghost, &ghost.getOverlappingPairCache()->getOverlappingPairArray(), ghost.getBroadphaseHandle()});
+        btBroadphaseProxy* proxy = ghost.getBroadphaseHandle();
+        _world->_triggers.push_back({this, &ghost, &ghost.getOverlappingPairCache()->getOverlappingPairArray(), proxy,
+                                     PhysicsWorld::ToGlm(proxy->m_aabbMin), PhysicsWorld::ToGlm(proxy->m_aabbMax)});
     }
     else
     {
@@ -190,6 +191,10 @@ void Collider::SyncFromTransform()
     }
     PlaceObject(world);
     _world->Bullet().updateSingleAabb(_object.get());
+    if (_isTrigger)
+    {
+        _world->TakeTriggerBounds(*this);
+    }
 }
 
 void Collider::PlaceObject(const Matrix4& world)

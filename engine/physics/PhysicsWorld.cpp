@@ -146,6 +146,19 @@ private:
     std::vector<Hit>& _hits;
 };
 
+// Whether two boxes of bounds overlap, touching counting, as Bullet's TestAabbAgainstAabb2 tells.
+bool BoundsOverlap(const Vector3& minA, const Vector3& maxA, const Vector3& minB, const Vector3& maxB)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (minA[axis] > maxB[axis] || maxA[axis] < minB[axis])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Buffers sized for a level's worth of contacts, so that ordinary steps do not grow them.
 constexpr std::size_t ReservedPairs = 1024;
 constexpr std::size_t ReservedEvents = 256;
@@ -456,6 +469,17 @@ void PhysicsWorld::ForgetTrigger(const Collider& trigger)
     std::erase_if(_triggers, [&](const PlacedTrigger& placed) { return placed.Trigger == &trigger; });
 }
 
+void PhysicsWorld::TakeTriggerBounds(const Collider& trigger)
+{
+    const auto placed = std::find_if(_triggers.begin(), _triggers.end(),
+                                     [&](const PlacedTrigger& entry) { return entry.Trigger == &trigger; });
+    if (placed != _triggers.end())
+    {
+        placed->BoundsMin = ToGlm(placed->Proxy->m_aabbMin);
+        placed->BoundsMax = ToGlm(placed->Proxy->m_aabbMax);
+    }
+}
+
 void PhysicsWorld::ForgetObject(const btCollisionObject& object)
 {
     std::erase_if(_restingPairs, [&](const TouchingPair& pair)
@@ -656,9 +680,19 @@ void PhysicsWorld::SyncFromTransforms()
             _followers.push_back({&collider->GetTransform(), 0, nullptr, collider});
         }
     }
+    // Followers come in runs of siblings (a pin group's pins, a chunk's parts): their parent's chain is read once a
+    // run. Following a Transform changes none, so a stamp read stays good through the walk.
+    const Transform* parent = nullptr;
+    std::uint64_t parentStamp = 0;
     for (Follower& follower : _followers)
     {
-        const std::uint64_t stamp = follower.Placement->WorldChangeStamp();
+        const Transform& placement = *follower.Placement;
+        if (placement.Parent() != parent)
+        {
+            parent = placement.Parent();
+            parentStamp = parent ? parent->WorldChangeStamp() : 0;
+        }
+        const std::uint64_t stamp = std::max(placement.OwnChangeStamp(), parentStamp);
         if (stamp == follower.SeenStamp)
         {
             continue;
@@ -1053,16 +1087,17 @@ void PhysicsWorld::SweepPart(RigidBody& mover, Collider& part, const btTransform
     shape.getAabb(to, toMin, toMax);
     min.setMin(toMin);
     max.setMax(toMax);
+    const Vector3 sweepMin = ToGlm(min);
+    const Vector3 sweepMax = ToGlm(max);
     SweepCollector<SweepHit> collector(KinematicGroup, TriggerGroup, _sweepHits);
     for (const PlacedTrigger& placed : _triggers)
     {
-        btBroadphaseProxy& proxy = *placed.Proxy;
-        Collider* trigger = placed.Trigger;
-        if (!TestAabbAgainstAabb2(min, max, proxy.m_aabbMin, proxy.m_aabbMax) || !collector.needsCollision(&proxy) ||
-            trigger->_body == &mover)
+        if (!BoundsOverlap(sweepMin, sweepMax, placed.BoundsMin, placed.BoundsMax) ||
+            !collector.needsCollision(placed.Proxy) || placed.Trigger->_body == &mover)
         {
             continue;
         }
+        Collider* trigger = placed.Trigger;
         btCollisionObject& object = *placed.Object;
         // Touching at the start or at the end of the step makes an ordinary enter or exit.
         const std::uint64_t key = PairKey(*trigger, part);

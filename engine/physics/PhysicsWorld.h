@@ -189,6 +189,8 @@ private:
     void Attach(Collider& collider, RigidBody* body);
     void ForgetPairs(const Collider& collider);
     void ForgetTrigger(const Collider& trigger);
+    // Copies the broadphase bounds of a trigger that Bullet has just placed into its entry on _triggers.
+    void TakeTriggerBounds(const Collider& trigger);
     // Called before Bullet frees the object.
     void ForgetObject(const btCollisionObject& object);
     void MarkDirty() { _dirty = true; }
@@ -265,6 +267,9 @@ private:
         btCollisionObject* Object;
         btAlignedObjectArray<btBroadphasePair>* Pairs;
         btBroadphaseProxy* Proxy;
+        // The proxy's bounds as Bullet last set them, kept here for the sweeps, which read every trigger's each step.
+        Vector3 BoundsMin;
+        Vector3 BoundsMax;
     };
     std::vector<Collider*> _placed;
     std::vector<PlacedTrigger> _triggers;

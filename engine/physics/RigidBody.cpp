@@ -473,8 +473,8 @@ void RigidBody::WriteBack()
     const btTransform& pose = _body->getWorldTransform();
     const Quaternion rotation = PhysicsWorld::ToGlm(pose.getRotation());
     Transform& transform = GetTransform();
-    transform.SetPositionAndRotation(PhysicsWorld::ToGlm(pose.getOrigin()) - rotation * _centerOfMass, rotation);
-    _syncedMatrix = transform.LocalToWorldMatrix();
+    _syncedMatrix =
+        transform.SetPositionAndRotation(PhysicsWorld::ToGlm(pose.getOrigin()) - rotation * _centerOfMass, rotation);
     // Just set, the Transform holds the newest stamp, which is its chain's.
     _syncedStamp = Transform::LastChangeStamp();
     assert(_syncedStamp == transform.WorldChangeStamp());

@@ -74,7 +74,12 @@ TEST_F(TransformTest, WorldPoseSetInOneCallShowsInEveryWorldValue)
             (void)transform.LocalToWorldMatrix();
             (void)child.GetTransform().LocalToWorldMatrix();
             // Not of unit length: the transform keeps the rotation normalised.
-            transform.SetPositionAndRotation(pose.Position, pose.Rotation * 2.0f);
+            const Matrix4& made = transform.SetPositionAndRotation(pose.Position, pose.Rotation * 2.0f);
+            // The matrix made at once is the kept one, to the bit what a later read would make from the local values.
+            EXPECT_EQ(&made, &transform.LocalToWorldMatrix());
+            const Matrix4 local =
+                Placement(transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale());
+            EXPECT_EQ(made, row.Parented ? parent.GetTransform().LocalToWorldMatrix() * local : local);
 
             EXPECT_NE(transform.WorldChangeStamp(), stampBefore);
             EXPECT_EQ(transform.WorldChangeStamp(), Transform::LastChangeStamp());

@@ -418,7 +418,7 @@ TEST(PhysicsWorld, APartParkedOutOfTheWorldComesBackAsBuiltAsleepAndWithoutAlloc
 }
 
 // Colliders and bodies follow their Transforms whenever they joined the world: at the start, after the first steps,
-// after a part of the scene was parked and brought back, and after others left it.
+// after a part of the scene was parked and brought back, and after others left it; also when only their parent moved.
 TEST(PhysicsWorld, CollidersAndBodiesFollowTheirTransformsWhenEverTheyJoined)
 {
     PhysicsTestScene scene;
@@ -459,6 +459,13 @@ TEST(PhysicsWorld, CollidersAndBodiesFollowTheirTransformsWhenEverTheyJoined)
     {
         move(*object, along);
     }
+    // A parent moved carries the collider and the body below it, whose own Transforms are untouched.
+    const Vector3 lateFrom = late.GetTransform().Position();
+    const Vector3 lateBodyFrom = lateBody.GetTransform().Position();
+    part.GetTransform().SetPosition(part.GetTransform().Position() + along);
+    scene.Simulate(0.02);
+    expectOnlyAt(late, lateFrom, lateFrom + along);
+    expectOnlyAt(lateBody, lateBodyFrom, lateBodyFrom + along);
 
     world.SetParked(part, true);
     scene.Simulate(0.02);

@@ -194,6 +194,36 @@ TEST(Triggers, FastKinematicBallReportsATriggerItCrossesWithinOneStep)
     }
 }
 
+// A trigger moved after it joined the world, or moved while parked and brought back, is crossed where it stands now.
+TEST(Triggers, FastKinematicBallCrossesATriggerWhereItWasMoved)
+{
+    for (const bool parked : {false, true})
+    {
+        SCOPED_TRACE(parked ? "moved while parked" : "moved");
+        PhysicsTestScene scene;
+        GameObject& trigger = scene.TriggerBox(Vector3(10.0f, 0.0f, 0.0f), Vector3(2.0f, 2.0f, 0.05f));
+        GameObject& ball = scene.KinematicBall(Vector3(0.0f, 0.0f, -5.0f), BallRadius, Vector3(0.0f));
+        scene.Simulate(0.1);
+        if (parked)
+        {
+            scene.World().SetParked(trigger, true);
+        }
+        trigger.GetTransform().SetPosition(Vector3(0.0f));
+        if (parked)
+        {
+            scene.World().SetParked(trigger, false);
+        }
+        scene.Simulate(0.1);
+        // Far past it within one step, the ball ends no step touching it.
+        ball.GetComponent<KinematicMover>()->Velocity = Vector3(0.0f, 0.0f, 1000.0f);
+        scene.Simulate(PhysicsTestScene::FrameSeconds);
+        EXPECT_GT(ball.GetTransform().Position().z, 5.0f);
+        const ContactRecorder& atTrigger = RecorderOf(trigger);
+        EXPECT_EQ(atTrigger.Count(Kind::TriggerEnter, &ColliderOf(ball)), 1);
+        EXPECT_EQ(atTrigger.Count(Kind::TriggerExit, &ColliderOf(ball)), 1);
+    }
+}
+
 TEST(Triggers, TriggersMetWithinOneStepReportInTheOrderTheBallMeetsThem)
 {
     PhysicsTestScene scene;
