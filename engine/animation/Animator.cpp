@@ -6,12 +6,27 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
+// The rotation Quaternion(radians) makes, but a turn of 0 about an axis (most keys turn about one) spares that axis's
+// sine and cosine, exactly 0 and 1.
 Quaternion FromEulerDegrees(const Vector4& degrees)
 {
-    return Quaternion(glm::radians(Vector3(degrees)));
+    const Vector3 half = glm::radians(Vector3(degrees)) * 0.5f;
+    Vector3 c(1.0f);
+    Vector3 s(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (half[axis] != 0.0f)
+        {
+            c[axis] = std::cos(half[axis]);
+            s[axis] = std::sin(half[axis]);
+        }
+    }
+    return Quaternion(c.x * c.y * c.z + s.x * s.y * s.z, s.x * c.y * c.z - c.x * s.y * s.z,
+                      c.x * s.y * c.z + s.x * c.y * s.z, c.x * c.y * s.z - s.x * s.y * c.z);
 }
 } // namespace
 

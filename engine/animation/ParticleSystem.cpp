@@ -25,24 +25,55 @@ void ParticleSystem::Play()
     Emit(BurstCount);
 }
 
+void ParticleSystem::Clear()
+{
+    _particles.clear();
+    _flights.clear();
+    _first = 0;
+    _mixedLifetimes = false;
+    _clock = 0.0;
+    _fallClock = 0.0;
+    _placed = true;
+}
+
 void ParticleSystem::Emit(int count)
 {
-    if (count <= 0)
+    const std::size_t room = static_cast<std::size_t>(std::max(MaxParticles, 0));
+    const std::size_t live = _particles.size() - _first;
+    if (count <= 0 || live >= room)
     {
         return;
     }
+    const std::size_t emitted = std::min(static_cast<std::size_t>(count), room - live);
     MakeRoom();
-    const std::size_t room = static_cast<std::size_t>(std::max(MaxParticles, 0));
+    if (_particles.size() + emitted > _particles.capacity())
+    {
+        // The dead ones at the front make way; within the room kept, so nothing is allocated.
+        const auto dead = static_cast<std::ptrdiff_t>(_first);
+        _particles.erase(_particles.begin(), _particles.begin() + dead);
+        _flights.erase(_flights.begin(), _flights.begin() + dead);
+        _first = 0;
+    }
+    if (live > 0 && _particles.back().Lifetime != StartLifetime)
+    {
+        _mixedLifetimes = true;
+    }
+    if (live == 0)
+    {
+        _flightGravity = GravityModifier;
+    }
     const Vector3 origin = GetTransform().Position();
-    const Emission emission = EmissionOfThisCall();
-    for (int i = 0; i < count && _particles.size() < room; ++i)
+    const Quaternion rotation = GetTransform().Rotation();
+    const Emission& emission = CurrentEmission();
+    for (std::size_t i = 0; i < emitted; ++i)
     {
         Particle& particle = _particles.emplace_back();
         particle.Position = origin;
-        particle.Velocity = EmissionVelocity(emission);
+        particle.Velocity = EmissionVelocity(emission, rotation);
         particle.Color = EmissionColor(emission);
         particle.Size = StartSize * (1.0f + SizeVariation * (2.0f * NextRandom() - 1.0f));
         particle.Lifetime = StartLifetime;
+        _flights.push_back({particle.Position, particle.Velocity, _clock, _fallClock, _clock});
     }
 }
 
@@ -60,7 +91,9 @@ void ParticleSystem::OnCloned(const CloneMap& map)
 
 void ParticleSystem::MakeRoom()
 {
-    _particles.reserve(static_cast<std::size_t>(std::max(MaxParticles, 0)));
+    // Twice the most that live at once: the dead at the front are dropped at most once every MaxParticles emitted.
+    _particles.reserve(2 * static_cast<std::size_t>(std::max(MaxParticles, 0)));
+    _flights.reserve(_particles.capacity());
 }
 
 void ParticleSystem::OnEnable()
@@ -80,35 +113,93 @@ void ParticleSystem::OnDisable()
 void ParticleSystem::LateUpdate()
 {
     // Most systems most of the time: a burst long over, or one waiting to be played again.
-    if (_particles.empty() && !_playing)
+    if (_first == _particles.size() && (!_playing || RateOverTime <= 0.0f))
     {
         return;
     }
-    const float delta = Time::DeltaTime();
-    const Vector3 gravity(0.0f, -StandardGravity * GravityModifier * delta, 0.0f);
-    // Expired particles are swapped out with the last one: order does not matter and nothing moves in memory.
-    for (std::size_t i = 0; i < _particles.size();)
+    if (GravityModifier != _flightGravity)
     {
-        Particle& particle = _particles[i];
-        particle.Age += delta;
-        if (particle.Age >= particle.Lifetime)
+        // The flights so far under the old gravity; the new one pulls from here on.
+        for (std::size_t i = _first; i < _particles.size(); ++i)
         {
-            particle = _particles.back();
-            _particles.pop_back();
-            continue;
+            Flight& flight = _flights[i];
+            Place(flight, _particles[i]);
+            flight = {_particles[i].Position, _particles[i].Velocity, _clock, _fallClock, flight.Born};
         }
-        particle.Velocity += gravity;
-        particle.Position += particle.Velocity * delta;
-        ++i;
+        _flightGravity = GravityModifier;
     }
-    if (!_playing)
+    const double delta = Time::DeltaTime();
+    _clock += delta;
+    _fallClock += _clock * delta;
+    _placed = false;
+    RetireExpired();
+    // A burst alone emits nothing more.
+    if (!_playing || RateOverTime <= 0.0f)
     {
         return;
     }
-    _emissionDue += static_cast<double>(std::max(RateOverTime, 0.0f)) * delta;
+    _emissionDue += static_cast<double>(RateOverTime) * delta;
     const double whole = std::floor(_emissionDue + EmissionTolerance);
     _emissionDue -= whole;
     Emit(static_cast<int>(whole));
+}
+
+void ParticleSystem::RetireExpired()
+{
+    const auto expired = [this](std::size_t i)
+    {
+        return static_cast<float>(_clock - _flights[i].Born) >= _particles[i].Lifetime;
+    };
+    if (_mixedLifetimes)
+    {
+        std::size_t kept = _first;
+        for (std::size_t i = _first; i < _particles.size(); ++i)
+        {
+            if (!expired(i))
+            {
+                _particles[kept] = _particles[i];
+                _flights[kept] = _flights[i];
+                ++kept;
+            }
+        }
+        _particles.resize(kept);
+        _flights.resize(kept);
+    }
+    while (_first < _particles.size() && expired(_first))
+    {
+        ++_first;
+    }
+    if (_first == _particles.size())
+    {
+        Clear();
+    }
+}
+
+std::span<const Particle> ParticleSystem::Particles() const
+{
+    if (!_placed)
+    {
+        for (std::size_t i = _first; i < _particles.size(); ++i)
+        {
+            Place(_flights[i], _particles[i]);
+        }
+        _placed = true;
+    }
+    return std::span<const Particle>(_particles).subspan(_first);
+}
+
+void ParticleSystem::Place(const Flight& flight, Particle& particle) const
+{
+    // Over frames of deltas d_k ending at clock readings t_k, the velocity gains g d_k at each and the place moves by
+    // the new velocity times d_k: from the start (t_0, its fall clock f_0) to now (t, f), the velocity gains g (t -
+    // t_0) and the place v_0 (t - t_0) + g ((f - f_0) - t_0 (t - t_0)).
+    const double flown = _clock - flight.Time;
+    const double fall = -static_cast<double>(StandardGravity) * static_cast<double>(_flightGravity);
+    const double drop = fall * ((_fallClock - flight.FallTime) - flight.Time * flown);
+    particle.Velocity = flight.Velocity + Vector3(0.0f, static_cast<float>(fall * flown), 0.0f);
+    particle.Position =
+        flight.Position + flight.Velocity * static_cast<float>(flown) + Vector3(0.0f, static_cast<float>(drop), 0.0f);
+    particle.Age = static_cast<float>(_clock - flight.Born);
 }
 
 float ParticleSystem::NextRandom()
@@ -120,16 +211,22 @@ float ParticleSystem::NextRandom()
     return static_cast<float>(_random >> 8) / 16777216.0f;
 }
 
-ParticleSystem::Emission ParticleSystem::EmissionOfThisCall() const
+const ParticleSystem::Emission& ParticleSystem::CurrentEmission()
 {
-    Emission emission;
+    Emission& emission = _emission;
+    if (emission.Direction == Direction && emission.SpreadAngle == SpreadAngle && emission.StartColor == StartColor)
+    {
+        return emission;
+    }
+    emission.Direction = Direction;
+    emission.SpreadAngle = SpreadAngle;
+    emission.StartColor = StartColor;
     emission.Axis = glm::length(Direction) > 0.0f ? glm::normalize(Direction) : Vector3(0.0f, 1.0f, 0.0f);
     const float spread = glm::radians(std::clamp(SpreadAngle, 0.0f, 180.0f));
     emission.CapDepth = 1.0f - std::cos(spread);
     const Vector3 helper = std::abs(emission.Axis.y) < 0.9f ? Vector3(0.0f, 1.0f, 0.0f) : Vector3(1.0f, 0.0f, 0.0f);
     emission.Side = glm::normalize(glm::cross(emission.Axis, helper));
     emission.Across = glm::cross(emission.Axis, emission.Side);
-    emission.Rotation = GetTransform().Rotation();
     // The unit axis of the colour cube's greys, about which hues turn.
     const Vector3 grey(1.0f / std::sqrt(3.0f));
     const Vector3 color(StartColor);
@@ -138,7 +235,7 @@ ParticleSystem::Emission ParticleSystem::EmissionOfThisCall() const
     return emission;
 }
 
-Vector3 ParticleSystem::EmissionVelocity(const Emission& emission)
+Vector3 ParticleSystem::EmissionVelocity(const Emission& emission, const Quaternion& rotation)
 {
     // Uniform over the cap of directions within the spread: the cosine of the angle from the axis is uniform.
     const float cosTheta = 1.0f - NextRandom() * emission.CapDepth;
@@ -146,7 +243,7 @@ Vector3 ParticleSystem::EmissionVelocity(const Emission& emission)
     const float phi = glm::two_pi<float>() * NextRandom();
     const Vector3 local =
         emission.Axis * cosTheta + (emission.Side * std::cos(phi) + emission.Across * std::sin(phi)) * sinTheta;
-    return emission.Rotation * local * StartSpeed;
+    return rotation * local * StartSpeed;
 }
 
 Vector4 ParticleSystem::EmissionColor(const Emission& emission)

@@ -6,7 +6,8 @@
 
 float TrailRenderer::Freshness(const Point& point) const
 {
-    return Lifetime > 0.0f ? std::clamp(1.0f - point.Age / Lifetime, 0.0f, 1.0f) : 0.0f;
+    return Lifetime > 0.0f ? std::clamp(1.0f - static_cast<float>(_clock - point.Dropped) / Lifetime, 0.0f, 1.0f)
+                           : 0.0f;
 }
 
 void TrailRenderer::Awake()
@@ -22,35 +23,39 @@ void TrailRenderer::OnCloned(const CloneMap& map)
 
 void TrailRenderer::MakeRoom()
 {
-    _points.reserve(std::size_t(std::max(MaxPoints, 2)));
+    // Twice the most points kept: the expired at the front are dropped at most once every MaxPoints dropped.
+    _points.reserve(2 * std::size_t(std::max(MaxPoints, 2)));
 }
 
 void TrailRenderer::LateUpdate()
 {
-    const float delta = Time::DeltaTime();
-    for (Point& point : _points)
-    {
-        point.Age += delta;
-    }
+    _clock += Time::DeltaTime();
     // The oldest points are at the front; those past their life go.
-    const auto alive =
-        std::find_if(_points.begin(), _points.end(), [this](const Point& point) { return point.Age < Lifetime; });
-    _points.erase(_points.begin(), alive);
+    while (_first < _points.size() && !(static_cast<float>(_clock - _points[_first].Dropped) < Lifetime))
+    {
+        ++_first;
+    }
 
     // The newest point follows the object until it is far enough from the one before to stay behind.
     const Vector3 here = GetTransform().Position();
-    const bool moved = _points.size() < 2 ||
-                       glm::distance(_points[_points.size() - 2].Position, here) >= std::max(MinVertexDistance, 0.0f);
-    if (!_points.empty() && !moved)
+    const std::size_t count = _points.size() - _first;
+    const bool moved =
+        count < 2 || glm::distance(_points[_points.size() - 2].Position, here) >= std::max(MinVertexDistance, 0.0f);
+    if (count > 0 && !moved)
     {
-        _points.back() = {here, 0.0f};
+        _points.back() = {here, _clock};
         return;
     }
-    if (_points.size() >= _points.capacity())
+    if (count >= std::size_t(std::max(MaxPoints, 2)))
     {
-        _points.erase(_points.begin());
+        ++_first;
     }
-    _points.push_back({here, 0.0f});
+    if (_points.size() == _points.capacity())
+    {
+        _points.erase(_points.begin(), _points.begin() + static_cast<std::ptrdiff_t>(_first));
+        _first = 0;
+    }
+    _points.push_back({here, _clock});
 }
 
 void TrailRenderer::Describe(FieldSet<TrailRenderer>& fields)

@@ -18,8 +18,8 @@ public:
     struct Point
     {
         Vector3 Position;
-        // Game seconds since it was dropped.
-        float Age;
+        // When it was dropped, in game seconds on the trail's own clock (see Freshness).
+        double Dropped;
     };
 
     float Lifetime = 0.4f;
@@ -29,14 +29,18 @@ public:
     int MaxPoints = 64;
 
     // Oldest first; the newest is the object's place this frame while it is active. Valid until the next frame.
-    std::span<const Point> Points() const { return _points; }
+    std::span<const Point> Points() const { return std::span<const Point>(_points).subspan(_first); }
     // The share of its life a point has left, from 1 (just dropped) to 0.
     float Freshness(const Point& point) const;
 
     void Awake() override;
     // A copy made with the scene makes its room then, not when it is first shown in play.
     void OnCloned(const CloneMap& map) override;
-    void OnDisable() override { _points.clear(); }
+    void OnDisable() override
+    {
+        _points.clear();
+        _first = 0;
+    }
     void LateUpdate() override;
 
     static void Describe(FieldSet<TrailRenderer>& fields);
@@ -44,5 +48,10 @@ public:
 private:
     void MakeRoom();
 
+    // The points are those from _first on: they expire from the front, so a frame ages none of them and moves none
+    // (the expired ones before _first are dropped when the room is needed). _clock is the game time the trail has
+    // run, which a point's age is read from.
     std::vector<Point> _points;
+    std::size_t _first = 0;
+    double _clock = 0.0;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace
 {
@@ -117,6 +118,68 @@ TEST(ParticleSystem, ParticlesMoveAndExpireAfterTheirLifetime)
 
     scene.Run(1, 0.125);
     EXPECT_EQ(scene.System().ParticleCount(), 0) << "gone when their age reaches the lifetime";
+}
+
+TEST(ParticleSystem, EachParticleExpiresAtItsOwnLifetimeOldestFirst)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 0.0f;
+            system.StartLifetime = 1.0f;
+            system.MaxParticles = 10;
+        });
+    ParticleSystem& system = scene.System();
+    system.Emit(3);
+    scene.Run(2, 0.125);
+    // Shorter lives after longer ones: the later particles go first.
+    system.StartLifetime = 0.3f;
+    system.Emit(3);
+    scene.Run(2, 0.125);
+    ASSERT_EQ(system.ParticleCount(), 6);
+    EXPECT_NEAR(system.Particles()[0].Age, 0.5f, 1e-6f) << "oldest first";
+    EXPECT_NEAR(system.Particles()[5].Age, 0.25f, 1e-6f);
+    scene.Run(1, 0.125);
+    ASSERT_EQ(system.ParticleCount(), 3);
+    for (const Particle& particle : system.Particles())
+    {
+        EXPECT_EQ(particle.Lifetime, 1.0f);
+    }
+    // Longer lives again after the short ones, while those are still live.
+    system.StartLifetime = 1.0f;
+    system.Emit(4);
+    system.StartLifetime = 0.2f;
+    system.Emit(2);
+    scene.Run(2, 0.125);
+    ASSERT_EQ(system.ParticleCount(), 7) << "the first three at 0.875 s and the four at 0.25 s; the last two gone";
+    scene.Run(1, 0.125);
+    ASSERT_EQ(system.ParticleCount(), 4) << "at 1 s the first three are gone";
+    EXPECT_NEAR(system.Particles()[0].Age, 0.375f, 1e-6f);
+}
+
+TEST(ParticleSystem, AContinuousEmitterKeepsItsParticlesInEmissionOrder)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 20.0f;
+            system.StartLifetime = 0.48f;
+            system.MaxParticles = 12;
+            system.StartSpeed = 0.0f;
+        });
+    scene.Run(9, 0.05);
+    // Long enough that the room is reused many times over.
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        scene.Run(1, 0.05);
+        const std::span<const Particle> particles = scene.System().Particles();
+        ASSERT_EQ(particles.size(), 10u) << frame;
+        for (std::size_t i = 0; i < particles.size(); ++i)
+        {
+            // Emitted at the end of each frame: the oldest has lived nine frames.
+            ASSERT_NEAR(particles[i].Age, 0.05f * static_cast<float>(9 - i), 1e-4f) << frame;
+        }
+    }
 }
 
 TEST(ParticleSystem, StopPlayClearAndEmit)
