@@ -13,10 +13,6 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
-#ifdef PINROLL_MESA_DRIVER
-#include <dlfcn.h>
-#endif
-
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -45,17 +41,6 @@ std::string_view Environment(const char* name)
     const char* value = std::getenv(name);
     return value ? value : "";
 }
-
-#ifdef PINROLL_MESA_DRIVER
-// Loads Mesa's GL driver: one file for all of Mesa's drivers, named here by the software one's name, with the LLVM it
-// compiles shaders with. Loading and starting those libraries is most of the making of a GL context; SDL starts it
-// only once the window is made. The driver stays loaded for the rest of the process.
-void LoadMesaDriver()
-{
-    const DriverAllocationScope driverStart;
-    dlopen(PINROLL_MESA_DRIVER, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}
-#endif
 
 std::string GlString(GLenum name)
 {
@@ -97,13 +82,6 @@ Window::OpenResult Window::Open(const Settings& settings, const Beside& beside)
     {
         return Fail(Failure::NoDisplay, "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
-#ifdef PINROLL_MESA_DRIVER
-    // Mesa's driver loads on a thread of its own while SDL reaches the display and makes the window; the driver SDL
-    // then loads is the one in memory, and where GL comes from elsewhere it goes unused. Not when the environment
-    // points Mesa at other driver files, which it would then load as well.
-    const std::jthread driverLoad =
-        Environment("LIBGL_DRIVERS_PATH").empty() ? std::jthread(LoadMesaDriver) : std::jthread();
-#endif
     // Quit signals are the app's to handle.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

@@ -626,30 +626,6 @@ TEST_F(WindowTest, TheOffScreenHeadlessScreenshotHasTheWindowsPicture)
     EXPECT_LT(worst, 0.05f);
 }
 
-TEST_F(WindowTest, MesasDriverIsMappedOnceWhetherTheRunDrawsInAWindowOrOffScreen)
-{
-    // The window loads Mesa's driver beside its making: GL draws with that copy and maps no other.
-    const struct
-    {
-        const char* Name;
-        std::vector<std::string> Arguments;
-        std::vector<std::string> Environment;
-    } runs[] = {{"window", {"--frames", "2"}, {"DISPLAY=" + _display, "LD_DEBUG=files"}},
-                {"off-screen",
-                 {"--headless", "--frames", "2", "--screenshot", (_data / "shot.png").string()},
-                 {"DISPLAY=", "LD_DEBUG=files"}}};
-    const std::regex mapped(R"(file=\S+_dri\.so \[\d+\];\s+generating link map)");
-    for (const auto& run : runs)
-    {
-        SCOPED_TRACE(run.Name);
-        ChildProcess process(Pinroll(run.Arguments), run.Environment);
-        ASSERT_EQ(process.WaitForExit(120s), 0) << process.Output();
-        const std::string& output = process.Output();
-        EXPECT_EQ(std::distance(std::sregex_iterator(output.begin(), output.end(), mapped), std::sregex_iterator()), 1)
-            << output;
-    }
-}
-
 TEST_F(WindowTest, WithoutADisplayOrWithTooOldAnOpenGLTheRunEndsWithOneClearLine)
 {
     struct Row
