@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/gameplay/Ball.h"
 #include "game/gameplay/BallTarget.h"
+#include "game/gameplay/Patrol.h"
 #include "game/gameplay/Pin.h"
 #include "game/gameplay/PinGroup.h"
 
@@ -24,6 +25,20 @@ constexpr float EdgeStep = 1e-3f;
 constexpr float MoveCost = 2.0f;
 // Moments at which a moving hazard's place is foreseen while the ball passes it, beyond the first.
 constexpr int PassSamples = 4;
+
+// Whether a Patrol carries the object: one on it or on an ancestor below the road root.
+bool IsPatrolled(const GameObject& object, const GameObject& roadRoot)
+{
+    for (const Transform* walk = &object.GetTransform(); walk && walk != &roadRoot.GetTransform();
+         walk = walk->Parent())
+    {
+        if (walk->GetGameObject().GetComponent<Patrol>())
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 // The world-space box around a box collider, its object's rotation and scale included.
@@ -47,7 +62,8 @@ RoadReader::RoadReader()
 {
     _targets.reserve(TargetsReserve);
     _groups.reserve(TargetsReserve);
-    _hazards.reserve(HazardsReserve);
+    _fixed.reserve(HazardsReserve);
+    _moving.reserve(HazardsReserve);
     _blocked.reserve(HazardsReserve);
     _ahead.reserve(HazardsReserve);
     _volumes.reserve(VolumesReserve);
@@ -56,7 +72,6 @@ RoadReader::RoadReader()
 void RoadReader::Read(const GameObject& roadRoot, const std::function<float()>& aimError)
 {
     _targets.clear();
-    _hazards.clear();
     _groups.clear();
     roadRoot.GetComponentsInChildren(_groups);
     for (const PinGroup* group : _groups)
@@ -87,75 +102,97 @@ void RoadReader::Read(const GameObject& roadRoot, const std::function<float()>& 
         }
     }
     std::sort(_targets.begin(), _targets.end(), [](const Target& a, const Target& b) { return a.AimZ < b.AimZ; });
+    _nextTarget = 0;
+    _fixed.clear();
+    _moving.clear();
     _volumes.clear();
     roadRoot.GetComponentsInChildren(_volumes);
+    std::uint32_t order = 0;
     for (BoxCollider* volume : _volumes)
     {
         const GameObject& object = volume->GetGameObject();
-        if (volume->IsTrigger() && (object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||
-                                    object.CompareTag(Ball::ObstacleTag)))
+        if (!volume->IsTrigger() || !(object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||
+                                      object.CompareTag(Ball::ObstacleTag)))
         {
-            _hazards.push_back({WeakRef<BoxCollider>(volume), object.CompareTag(Ball::HoleTag)});
+            continue;
         }
+        Hazard hazard{WeakRef<BoxCollider>(volume), order++, object.CompareTag(Ball::HoleTag)};
+        if (IsPatrolled(object, roadRoot))
+        {
+            _moving.push_back(hazard);
+            continue;
+        }
+        hazard.Last = WorldBox(*volume);
+        _fixed.push_back(hazard);
     }
-    _blocked.reserve(_hazards.size());
-    _ahead.reserve(_hazards.size());
+    std::sort(_fixed.begin(), _fixed.end(),
+              [](const Hazard& a, const Hazard& b)
+              { return a.Last.Min.z < b.Last.Min.z || (a.Last.Min.z == b.Last.Min.z && a.Order < b.Order); });
+    _fixedFrom = 0;
+    _fixedBallZ = std::numeric_limits<float>::lowest();
+    _blocked.reserve(_fixed.size() + _moving.size());
+    _ahead.reserve(_fixed.size() + _moving.size());
 }
 
 float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, float limit, const Sight& sight,
                          double time)
 {
+    // Targets are sorted by aim, so those the ball is past are the first ones.
+    while (_nextTarget > 0 && _targets[_nextTarget - 1].AimZ + PassedBeyondAim > ball.z)
+    {
+        --_nextTarget;
+    }
+    while (_nextTarget < _targets.size() && _targets[_nextTarget].AimZ + PassedBeyondAim <= ball.z)
+    {
+        ++_nextTarget;
+    }
     float wanted = 0.0f;
     // Seconds until the ball is past its target, when there is one; hazards met later than that can wait.
     std::optional<float> targetPassed;
-    for (const Target& target : _targets)
+    if (_nextTarget < _targets.size())
     {
-        if (target.AimZ + PassedBeyondAim > ball.z)
-        {
-            wanted = target.AimX;
-            targetPassed = speedZ > 0.0f ? (target.AimZ + PassedBeyondAim - ball.z) / speedZ : 0.0f;
-            break;
-        }
+        const Target& target = _targets[_nextTarget];
+        wanted = target.AimX;
+        targetPassed = speedZ > 0.0f ? (target.AimZ + PassedBeyondAim - ball.z) / speedZ : 0.0f;
     }
     wanted = std::clamp(wanted, -limit, limit);
 
     Observe(time);
     const float reach = ball.z + std::max(speedZ, 0.0f) * sight.HazardSeconds;
     _ahead.clear();
-    for (const Hazard& hazard : _hazards)
+    // The fixed hazards the ball has passed stay passed while it goes on forward.
+    if (ball.z < _fixedBallZ || ballRadius != _fixedBallRadius)
     {
-        if (!hazard.Seen || !hazard.Volume || !hazard.Volume->GetGameObject().ActiveInHierarchy())
-        {
-            continue;
-        }
-        const Bounds& box = hazard.Last;
-        if (box.Max.z + ballRadius < ball.z || box.Min.z - ballRadius > reach)
-        {
-            continue;
-        }
-        // Blocked is every x the hazard takes while the ball passes it, sampled over that time.
-        const float arrival = speedZ > 0.0f ? std::max(0.0f, (box.Min.z - ballRadius - ball.z) / speedZ) : 0.0f;
-        const float departure = speedZ > 0.0f ? std::max(arrival, (box.Max.z + ballRadius - ball.z) / speedZ) : arrival;
-        const float halfWidth = 0.5f * box.Size().x;
-        const float spread = (hazard.CentreOnly ? 0.0f : ballRadius) + sight.Clearance;
-        Interval blocked{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), arrival};
-        for (int sample = 0; sample <= PassSamples; ++sample)
-        {
-            const float centre = PredictCentreX(hazard, arrival + (departure - arrival) * static_cast<float>(sample) /
-                                                                      static_cast<float>(PassSamples));
-            blocked.Min = std::min(blocked.Min, centre - halfWidth - spread);
-            blocked.Max = std::max(blocked.Max, centre + halfWidth + spread);
-        }
-        _ahead.push_back({box.Min.z, blocked});
+        _fixedFrom = 0;
     }
-    std::sort(_ahead.begin(), _ahead.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    _fixedBallZ = ball.z;
+    _fixedBallRadius = ballRadius;
+    while (_fixedFrom < _fixed.size() && _fixed[_fixedFrom].Last.Max.z + ballRadius < ball.z)
+    {
+        ++_fixedFrom;
+    }
+    for (std::size_t i = _fixedFrom; i < _fixed.size() && _fixed[i].Last.Min.z - ballRadius <= reach; ++i)
+    {
+        Notice(_fixed[i], ball, ballRadius, speedZ, reach, sight);
+    }
+    for (const Hazard& hazard : _moving)
+    {
+        if (hazard.Seen)
+        {
+            Notice(hazard, ball, ballRadius, speedZ, reach, sight);
+        }
+    }
+    std::sort(_ahead.begin(), _ahead.end(),
+              [](const Noticed& a, const Noticed& b)
+              { return a.BeginZ < b.BeginZ || (a.BeginZ == b.BeginZ && a.Order < b.Order); });
 
     // The nearest hazards first: one further ahead that would leave no way through waits until the nearer ones are
     // behind.
     _blocked.clear();
     std::optional<float> steer = NearestReachable(wanted, ball.x, limit, sight.LateralSpeed);
-    for (const auto& [begin, interval] : _ahead)
+    for (const Noticed& noticed : _ahead)
     {
+        const Interval& interval = noticed.Blocked;
         // A hazard the ball still has time to dodge once it is past its target does not move the aim. The dodge
         // then gets half the time the sideways speed alone would need, as the steering eases in.
         const float inside = wanted > interval.Min && wanted < interval.Max
@@ -178,9 +215,37 @@ float RoadReader::SteerX(const Vector3& ball, float ballRadius, float speedZ, fl
     return steer.value_or(wanted);
 }
 
+void RoadReader::Notice(const Hazard& hazard, const Vector3& ball, float ballRadius, float speedZ, float reach,
+                        const Sight& sight)
+{
+    if (!hazard.Volume || !hazard.Volume->GetGameObject().ActiveInHierarchy())
+    {
+        return;
+    }
+    const Bounds& box = hazard.Last;
+    if (box.Max.z + ballRadius < ball.z || box.Min.z - ballRadius > reach)
+    {
+        return;
+    }
+    // Blocked is every x the hazard takes while the ball passes it, sampled over that time.
+    const float arrival = speedZ > 0.0f ? std::max(0.0f, (box.Min.z - ballRadius - ball.z) / speedZ) : 0.0f;
+    const float departure = speedZ > 0.0f ? std::max(arrival, (box.Max.z + ballRadius - ball.z) / speedZ) : arrival;
+    const float halfWidth = 0.5f * box.Size().x;
+    const float spread = (hazard.CentreOnly ? 0.0f : ballRadius) + sight.Clearance;
+    Interval blocked{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), arrival};
+    for (int sample = 0; sample <= PassSamples; ++sample)
+    {
+        const float centre = PredictCentreX(hazard, arrival + (departure - arrival) * static_cast<float>(sample) /
+                                                                  static_cast<float>(PassSamples));
+        blocked.Min = std::min(blocked.Min, centre - halfWidth - spread);
+        blocked.Max = std::max(blocked.Max, centre + halfWidth + spread);
+    }
+    _ahead.push_back({box.Min.z, hazard.Order, blocked});
+}
+
 void RoadReader::Observe(double time)
 {
-    for (Hazard& hazard : _hazards)
+    for (Hazard& hazard : _moving)
     {
         const BoxCollider* volume = hazard.Volume.Get();
         if (!volume || !volume->GetGameObject().ActiveInHierarchy() || (hazard.Seen && time <= hazard.LastTime))

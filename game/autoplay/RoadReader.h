@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class BoxCollider;
@@ -17,7 +16,8 @@ class GameObject;
 
 // What the built-in player sees of the road: the pin groups with the perfect spot it aims at, and the gutters, holes
 // and obstacles it must keep clear of. It reads the placed road once, then answers every frame where the ball should be
-// going. Moving hazards (patrols) are followed from frame to frame.
+// going. Hazards carried by a Patrol are followed from frame to frame; the others stay where the road was laid, so a
+// frame looks only at those near the ball, however long the road.
 class RoadReader
 {
 public:
@@ -44,8 +44,8 @@ public:
     void Read(const GameObject& roadRoot, const std::function<float()>& aimError);
     int TargetCount() const { return static_cast<int>(_targets.size()); }
 
-    // Watches the hazards move; SteerX does it too, and before the ball rolls the player calls it every frame so that
-    // the sweeps of patrols are known by the time the ball gets there.
+    // Watches the patrolling hazards move; SteerX does it too, and before the ball rolls the player calls it every
+    // frame so that the sweeps of patrols are known by the time the ball gets there.
     void Observe(double time);
 
     // The x the ball should steer to now: the aim of the next pin group ahead (the road's centre when none), moved to
@@ -68,6 +68,8 @@ private:
     struct Hazard
     {
         WeakRef<BoxCollider> Volume;
+        // Its place in the road's hierarchy: hazards that begin at the same z are weighed in this order.
+        std::uint32_t Order = 0;
         // A hole takes the ball only with its centre over it; gutters and obstacles as soon as its edge touches them.
         bool CentreOnly = false;
         Bounds Last{};
@@ -90,6 +92,17 @@ private:
         float Arrival;
     };
 
+    // A hazard noticed ahead: the z at which it begins, its order and what it blocks.
+    struct Noticed
+    {
+        float BeginZ;
+        std::uint32_t Order;
+        Interval Blocked;
+    };
+
+    // Notes what the hazard blocks when the ball will meet it within reach (z).
+    void Notice(const Hazard& hazard, const Vector3& ball, float ballRadius, float speedZ, float reach,
+                const Sight& sight);
     // Where the hazard's centre will be that many seconds from its last sighting.
     static float PredictCentreX(const Hazard& hazard, float seconds);
     // Whether the ball can be at x once it reaches the blocked hazards, coming from where it is.
@@ -97,13 +110,22 @@ private:
     // The reachable x nearest the wanted one, if any.
     std::optional<float> NearestReachable(float wanted, float from, float limit, float lateralSpeed) const;
 
+    // By aim z; those before _nextTarget lie behind the ball as it was last steered.
     std::vector<Target> _targets;
+    std::size_t _nextTarget = 0;
     // Scratch storage of Read.
     std::vector<PinGroup*> _groups;
     std::vector<BoxCollider*> _volumes;
-    std::vector<Hazard> _hazards;
+    // The hazards that stay put, by the z at which they begin, their boxes measured at Read; those before _fixedFrom
+    // lie behind the ball as it was last steered (at _fixedBallZ, of that radius).
+    std::vector<Hazard> _fixed;
+    std::size_t _fixedFrom = 0;
+    float _fixedBallZ = 0.0f;
+    float _fixedBallRadius = 0.0f;
+    // The patrolling ones, in hierarchy order.
+    std::vector<Hazard> _moving;
     // Scratch storage of every frame, sized at Read.
     std::vector<Interval> _blocked;
     // Hazards noticed ahead, by the z at which they begin.
-    std::vector<std::pair<float, Interval>> _ahead;
+    std::vector<Noticed> _ahead;
 };

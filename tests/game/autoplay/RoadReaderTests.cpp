@@ -4,10 +4,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/gameplay/BallTarget.h"
+#include "game/gameplay/Patrol.h"
 #include "game/gameplay/Pin.h"
 #include "game/gameplay/PinGroup.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -136,6 +139,33 @@ TEST(RoadReaderTest, HowFarAheadItLooksDecidesWhetherItDodgesInTime)
     }
 }
 
+TEST(RoadReaderTest, SeesTheHoleAheadAnywhereAlongALongRoadWhicheverWayTheBallIsAskedAbout)
+{
+    Road road;
+    constexpr int Holes = 40;
+    constexpr int SwitchedOff = 20;
+    std::vector<GameObject*> holes;
+    for (int i = 0; i < Holes; ++i)
+    {
+        holes.push_back(&road.AddHazard("Hole", 0.0f, 10.0f * static_cast<float>(i + 1), Vector3(0.5f, 0.4f, 1.0f)));
+    }
+    holes[SwitchedOff]->SetActive(false);
+    RoadReader& reader = road.Read();
+    const float clear = 0.25f + RoadReader::Sight{}.Clearance;
+    // Along the road and then back from its end: each hole is dodged 5 units before it and forgotten just past it
+    // (the next one is still out of sight); a switched-off one is not seen.
+    for (const bool backwards : {false, true})
+    {
+        for (int step = 0; step < Holes; ++step)
+        {
+            const int i = backwards ? Holes - 1 - step : step;
+            const float z = 10.0f * static_cast<float>(i + 1);
+            EXPECT_EQ(SteerAt(reader, 0.1f, z - 5.0f) >= clear, i != SwitchedOff) << i << (backwards ? " back" : "");
+            EXPECT_NEAR(SteerAt(reader, 0.1f, z + 1.0f), 0.0f, 1e-5f) << i << (backwards ? " back" : "");
+        }
+    }
+}
+
 TEST(RoadReaderTest, StaysBetweenGuttersEvenWhenItsAimLiesOverOne)
 {
     Road road;
@@ -153,6 +183,8 @@ TEST(RoadReaderTest, ForeseesWhereAPatrollingHoleWillBeFromTheSweepItHasWatched)
 {
     Road road;
     GameObject& pit = road.AddHazard("Hole", -0.35f, 12.0f, Vector3(0.4f, 0.4f, 1.2f));
+    // What carries it moves it; here the test does.
+    pit.AddComponent<Patrol>();
     RoadReader& reader = road.Read();
     // Back and forth between -0.35 and 0.35, one way in 1.6 s, watched at 60 frames a second for two sweeps.
     const double frame = 1.0 / 60.0;
