@@ -29,6 +29,11 @@ void Component::SetEnabled(bool enabled)
     _gameObject->GetScene().RefreshEnabled(*this);
 }
 
+void Component::SetHookIdle(Hook hook, bool idle)
+{
+    _gameObject->GetScene().SetHooksIdle(*this, hook, idle);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine)
 {
     return Engine::Current().StartRoutine(*this, std::move(routine));

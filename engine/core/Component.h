@@ -60,6 +60,14 @@ public:
     // Every hook, unless the kind says otherwise (ComponentOf works it out from the kind's own declarations).
     virtual std::uint8_t DefinedHooks() const { return UpdateHook | FixedUpdateHook | LateUpdateHook; }
 
+    // A component with nothing to do in a hook for a while (an idle animator, a particle system with nothing live)
+    // can leave that hook's walk and come back when it has work: an idle hook is not called, costs the frame nothing
+    // and allocates nothing to leave or rejoin. Idle holds across disabling and enabling, and can be set from any hook
+    // (the component's own included): one that comes back during the walk of that hook is called in it when its place
+    // in creation order is still ahead. A copy starts with no hook idle.
+    void SetHookIdle(Hook hook, bool idle);
+    bool IsHookIdle(Hook hook) const { return (_idleHooks & hook) != 0; }
+
     // Runs a coroutine on the scaled game clock; it runs at once up to its first wait and ends with this component.
     RoutineHandle StartRoutine(Routine routine);
     // Waits that many game seconds, then calls the action.
@@ -85,4 +93,5 @@ private:
     bool _started = false;
     bool _markedForDestroy = false;
     bool _destroyed = false;
+    std::uint8_t _idleHooks = 0;
 };

@@ -120,6 +120,40 @@ void Engine::BuildScene()
     _scene->EndDefer(nullptr);
 }
 
+void Engine::StartLoadedScene()
+{
+    // The reloaded scene starts as part of its load, so that its first frame costs what any other does; what its
+    // Starts wait for is timed from that first frame, as if they had run in it.
+    _loadWaits.FirstRoutine = _nextRoutineId;
+    _loadWaits.FirstDelayedDestroy = _delayedDestroys.size();
+    StartComponents();
+    _loadWaits.EndRoutine = _nextRoutineId;
+    _loadWaits.EndDelayedDestroy = _delayedDestroys.size();
+    _loadWaitsPending = true;
+}
+
+void Engine::TimeLoadWaitsFromNow()
+{
+    _loadWaitsPending = false;
+    const auto first = std::lower_bound(_routines.begin(), _routines.end(), _loadWaits.FirstRoutine,
+                                        [](const RoutineEntry& entry, std::uint64_t id) { return entry.Id < id; });
+    for (auto entry = first; entry != _routines.end() && entry->Id < _loadWaits.EndRoutine; ++entry)
+    {
+        if (entry->ResumeFrame >= 0)
+        {
+            ++entry->ResumeFrame;
+        }
+        else
+        {
+            entry->ResumeAt += _deltaTime;
+        }
+    }
+    for (std::size_t i = _loadWaits.FirstDelayedDestroy; i < _loadWaits.EndDelayedDestroy; ++i)
+    {
+        _delayedDestroys[i].At += _deltaTime;
+    }
+}
+
 void Engine::RunFrames(int count, double frameSeconds)
 {
     for (int i = 0; i < count; ++i)
@@ -186,14 +220,18 @@ void Engine::Frame(double realDeltaSeconds)
     ++_frameCount;
     // This frame resumes what was queued before it began; what its own steps queue waits for the next one.
     _runningContinuations.swap(_continuations);
+    if (_loadWaitsPending)
+    {
+        TimeLoadWaitsFromNow();
+    }
 
     Input::SetFrameState(_pointerSource ? _pointerSource->Poll() : PointerState{});
     _work = {};
     StartComponents();
     RunFixedSteps();
-    RunHooks(_scene->_updaters, &Component::Update);
+    RunHooks<&Component::Update>(_scene->_updaters);
     RunRoutines();
-    RunHooks(_scene->_lateUpdaters, &Component::LateUpdate);
+    RunHooks<&Component::LateUpdate>(_scene->_lateUpdaters);
     if (_render)
     {
         _render();
@@ -201,28 +239,20 @@ void Engine::Frame(double realDeltaSeconds)
     EndFrame();
 }
 
-void Engine::RunHooks(std::vector<Component*>& components, void (Component::*hook)())
+template <void (Component::*Hook)()>
+void Engine::RunHooks(Scene::HookList& list)
 {
-    // Hooks may enable, disable and create components: the scene keeps the walk's place as the list changes, and the
-    // walk ends with the components created before it began (the others have not started). A list holds only awake,
-    // enabled components not marked for destruction (the scene takes them off as that changes), so what is left to
-    // ask is whether one has started and whether its object is still active: one the scene definition deactivates
-    // while the scene is built stays listed until its components are woken again.
-    Scene::HookWalk& walk = _scene->BeginWalk(components);
+    // Hooks may enable, disable and create components: the scene keeps the walk's place as the list changes. A list
+    // holds only started components that are active, enabled and not idle in the hook (the scene puts them on and
+    // takes them off as that changes; one made during the walk joins when it starts), so every entry is called.
+    Scene::HookWalk& walk = _scene->BeginWalk(list);
     int visited = 0;
-    while (walk.Next < components.size())
+    while (walk.Next < list.size())
     {
-        Component& component = *components[walk.Next++];
-        if (component._creationIndex > walk.Newest)
-        {
-            break;
-        }
+        Component& component = *list[walk.Next++].Target;
+        assert(component.IsActiveAndEnabled());
+        (component.*Hook)();
         ++visited;
-        if (component._started && component._gameObject->_activeInHierarchy)
-        {
-            assert(component.IsActiveAndEnabled());
-            (component.*hook)();
-        }
     }
     _work.HooksVisited += visited;
     _scene->EndWalk();
@@ -238,9 +268,11 @@ void Engine::StartComponents()
     {
         Component& component = *pending[i];
         ++_work.HooksVisited;
-        if (!component._started && component.IsActiveAndEnabled())
+        if (!component._started && component._enabledNotified)
         {
+            // On its hook lists before Start, which may disable it or leave a hook idle.
             component._started = true;
+            _scene->InsertHooks(component, ~component._idleHooks);
             component.Start();
         }
     }
@@ -258,7 +290,7 @@ void Engine::RunFixedSteps()
     while (_fixedAccumulator + TimeTolerance >= step)
     {
         _inFixedStep = true;
-        RunHooks(_scene->_fixedUpdaters, &Component::FixedUpdate);
+        RunHooks<&Component::FixedUpdate>(_scene->_fixedUpdaters);
         if (FixedStepSystem* physics = _scene->Physics())
         {
             physics->FixedStep(static_cast<float>(step));
@@ -270,26 +302,44 @@ void Engine::RunFixedSteps()
 
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine)
 {
+    // Only a live scene's components end their routines when they are destroyed.
+    assert(owner.GetGameObject().GetScene().IsLive() && "routines run on components of the running scene");
     const std::uint64_t id = _nextRoutineId++;
-    auto coroutine = routine.Release();
-    _routines.push_back({id, WeakRef<Component>(owner), &owner, coroutine, {}, 0.0, false});
+    _routines.push_back({0.0, -1, nullptr, &owner, routine.Release(), id, false, {}});
     // A routine runs at once up to its first wait.
-    coroutine.resume();
-    if (coroutine.done())
-    {
-        if (RoutineEntry* entry = FindRoutine(id))
-        {
-            entry->Done = true;
-        }
-    }
+    ResumeRoutine(_routines.size() - 1);
     return RoutineHandle(id);
 }
 
 RoutineHandle Engine::StartRoutine(Component& owner, float seconds, std::function<void()> action)
 {
+    assert(owner.GetGameObject().GetScene().IsLive() && "routines run on components of the running scene");
     const std::uint64_t id = _nextRoutineId++;
-    _routines.push_back({id, WeakRef<Component>(owner), &owner, nullptr, std::move(action), TimeAfter(seconds), false});
+    _routines.push_back({TimeAfter(seconds), -1, nullptr, &owner, nullptr, id, false, std::move(action)});
     return RoutineHandle(id);
+}
+
+void Engine::ResumeRoutine(std::size_t index)
+{
+    const auto coroutine = _routines[index].Coroutine;
+    coroutine.resume();
+    // The list may have grown during the resume: find the entry again.
+    RoutineEntry& entry = _routines[index];
+    if (coroutine.done())
+    {
+        EndRoutine(entry);
+        return;
+    }
+    const Routine::promise_type& promise = coroutine.promise();
+    entry.ResumeAt = promise.ResumeAt;
+    entry.ResumeFrame = promise.ResumeFrame;
+    entry.ResumeWhenSet = promise.ResumeWhenSet;
+}
+
+void Engine::EndRoutine(RoutineEntry& entry)
+{
+    entry.Done = true;
+    _routinesDone = true;
 }
 
 Engine::RoutineEntry* Engine::FindRoutine(std::uint64_t id)
@@ -305,7 +355,7 @@ void Engine::StopRoutine(std::uint64_t id)
     if (RoutineEntry* entry = FindRoutine(id))
     {
         // Only marked: the routine may be the one running now, and its frame is destroyed after it suspends.
-        entry->Done = true;
+        EndRoutine(*entry);
     }
 }
 
@@ -320,49 +370,41 @@ void Engine::RunRoutines()
     for (std::size_t i = 0, count = _routines.size(); i < count; ++i)
     {
         RoutineEntry& entry = _routines[i];
-        Component* owner = entry.Owner.Get();
-        if (entry.Done || !owner)
-        {
-            entry.Done = true;
-            continue;
-        }
-        if (!owner->IsActiveAndEnabled())
+        // A routine waits while its owner is inactive or disabled; a destroyed owner has ended its routines.
+        if (entry.Done || !entry.Owner->_enabledNotified)
         {
             continue;
         }
-        if (entry.Coroutine)
+        assert(entry.Owner->IsActiveAndEnabled());
+        if (!entry.Coroutine)
         {
-            const Routine::promise_type& promise = entry.Coroutine.promise();
-            const bool clockDue =
-                promise.ResumeFrame >= 0 ? _frameCount >= promise.ResumeFrame : HasReached(promise.ResumeAt);
-            const bool due = promise.ResumeWhenSet ? *promise.ResumeWhenSet : clockDue;
-            if (due)
+            if (HasReached(entry.ResumeAt))
             {
-                auto coroutine = entry.Coroutine;
-                coroutine.resume();
-                // The list may have grown during the resume: find the entry again.
-                if (coroutine.done())
-                {
-                    _routines[i].Done = true;
-                }
+                EndRoutine(entry);
+                auto action = std::move(entry.Action);
+                action();
             }
         }
-        else if (HasReached(entry.ResumeAt))
+        else if (entry.ResumeWhenSet      ? *entry.ResumeWhenSet
+                 : entry.ResumeFrame >= 0 ? _frameCount >= entry.ResumeFrame
+                                          : HasReached(entry.ResumeAt))
         {
-            entry.Done = true;
-            auto action = std::move(entry.Action);
-            action();
+            ResumeRoutine(i);
         }
     }
-    for (RoutineEntry& entry : _routines)
+    if (_routinesDone)
     {
-        if (entry.Done && entry.Coroutine)
+        _routinesDone = false;
+        for (RoutineEntry& entry : _routines)
         {
-            entry.Coroutine.destroy();
-            entry.Coroutine = nullptr;
+            if (entry.Done && entry.Coroutine)
+            {
+                entry.Coroutine.destroy();
+                entry.Coroutine = nullptr;
+            }
         }
+        std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.Done; });
     }
-    std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.Done; });
 
     for (std::coroutine_handle<> continuation : _runningContinuations)
     {
@@ -389,9 +431,9 @@ void Engine::OnComponentDestroyed(Component& component)
     // The component is still in memory: end its routines now so that no frame outlives it.
     for (RoutineEntry& entry : _routines)
     {
-        if (entry.OwnerAddress == &component && !entry.Done)
+        if (entry.Owner == &component && !entry.Done)
         {
-            entry.Done = true;
+            EndRoutine(entry);
             if (entry.Coroutine)
             {
                 entry.Coroutine.destroy();
@@ -425,8 +467,14 @@ void Engine::EndFrame()
         _scene->ReplacePhysicsForLoad();
         _scene->DestroyAllButSurvivors();
         BuildScene();
-        // Copies that destroyed themselves while the new scene woke (duplicate singletons) go now.
+        // Copies that destroyed themselves while the new scene woke (duplicate singletons) go now, before the rest
+        // start.
         _scene->DestroyMarked();
+        // A run that ends with this frame never runs the new scene: its Starts wait for a frame, as they would.
+        if (!IsQuitRequested())
+        {
+            StartLoadedScene();
+        }
     }
 }
 

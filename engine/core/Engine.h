@@ -22,7 +22,11 @@ using SceneDefinition = std::function<void(Scene&)>;
 //
 // One Frame, in order: clocks; pointer input; Start of components not yet started; fixed steps (FixedUpdate of every
 // component, then the physics world); Update; routines and continuations; LateUpdate; rendering; end of frame
-// (destruction of marked objects, then a requested scene reload).
+// (destruction of marked objects, then a requested scene reload). A reload at the end of a frame starts the new
+// scene's components as part of it (and those their Starts make), unless a quit is requested, so that the new scene's
+// first frame starts only what is enabled after the load; the waits those Starts begin (routines, delayed calls and
+// destructions) are timed from the new scene's first frame, as if the Starts had run in it. A scene LoadScene builds
+// starts in the first frame, so that what is set up between the call and that frame is there for its Starts.
 //
 // Clocks add up exactly: game time is a sum of double deltas, and the float settings and waits that feed it count as
 // the decimals they were written as (0.1f is 0.1 s), so a wait ends on the first frame whose game time reaches its
@@ -45,7 +49,8 @@ public:
 
     Scene& ActiveScene() { return *_scene; }
 
-    // Destroys what does not survive scene loads and builds the scene now; a later reload builds it again.
+    // Destroys what does not survive scene loads and builds the scene now (its components start in the next frame); a
+    // later reload builds it again.
     void LoadScene(SceneDefinition definition);
     // Reloads the scene at the end of the current frame.
     void RequestSceneReload() { _reloadRequested = true; }
@@ -90,8 +95,8 @@ public:
     float MaximumDeltaTime() const { return static_cast<float>(_maximumDeltaTime); }
     std::int64_t FrameCount() const { return _frameCount; }
 
-    // What the latest frame's component walks looked at: every entry of the hook lists walked (Start, FixedUpdate
-    // per step, Update, LateUpdate), whether or not it ran.
+    // What the latest frame's component walks looked at: the components it started and every entry of the hook lists
+    // it walked (FixedUpdate per step, Update, LateUpdate).
     struct FrameWork
     {
         int HooksVisited = 0;
@@ -110,15 +115,19 @@ public:
 private:
     friend class Scene;
 
+    // A routine or a delayed call. What the routine step reads every frame sits in the entry itself: the wait a
+    // routine suspended on is copied from its promise each time it suspends, so a routine that is not due costs a
+    // read of its entry and of its owner's enabled state. The owner ends its routines when it is destroyed.
     struct RoutineEntry
     {
-        std::uint64_t Id;
-        WeakRef<Component> Owner;
-        Component* OwnerAddress;
-        std::coroutine_handle<Routine::promise_type> Coroutine;
-        std::function<void()> Action;
         double ResumeAt;
+        std::int64_t ResumeFrame;
+        const bool* ResumeWhenSet;
+        Component* Owner;
+        std::coroutine_handle<Routine::promise_type> Coroutine;
+        std::uint64_t Id;
         bool Done;
+        std::function<void()> Action;
     };
 
     struct DelayedDestroy
@@ -128,13 +137,20 @@ private:
     };
 
     void StartComponents();
+    void StartLoadedScene();
+    // Moves the waits that a load's Starts began by the first frame's delta, as if they had begun in it.
+    void TimeLoadWaitsFromNow();
     void RunFixedSteps();
     void RunRoutines();
     void EndFrame();
     void BuildScene();
     RoutineEntry* FindRoutine(std::uint64_t id);
+    // Resumes the routine of the entry at index, then takes its next wait or marks it done.
+    void ResumeRoutine(std::size_t index);
+    void EndRoutine(RoutineEntry& entry);
     void OnComponentDestroyed(Component& component);
-    void RunHooks(std::vector<Component*>& components, void (Component::*hook)());
+    template <void (Component::*Hook)()>
+    void RunHooks(Scene::HookList& list);
 
     std::unique_ptr<Scene> _scene;
     SceneDefinition _definition;
@@ -156,8 +172,21 @@ private:
     bool _inFixedStep = false;
     FrameWork _work;
 
+    // The routines (by id) and delayed destructions (by place) that the latest load's Starts began.
+    struct LoadWaits
+    {
+        std::uint64_t FirstRoutine = 0;
+        std::uint64_t EndRoutine = 0;
+        std::size_t FirstDelayedDestroy = 0;
+        std::size_t EndDelayedDestroy = 0;
+    };
+    LoadWaits _loadWaits;
+    bool _loadWaitsPending = false;
+
     std::uint64_t _nextRoutineId = 1;
     std::vector<RoutineEntry> _routines;
+    // Some entry is done and waits to be taken off the list.
+    bool _routinesDone = false;
     std::vector<std::coroutine_handle<>> _continuations;
     std::vector<std::coroutine_handle<>> _runningContinuations;
     std::vector<DelayedDestroy> _delayedDestroys;

@@ -84,7 +84,8 @@ void Scene::SetActiveInHierarchy(GameObject& object, bool parentActive)
     if (active != object._activeInHierarchy)
     {
         object._activeInHierarchy = active;
-        if (IsLive() && _deferDepth == 0)
+        // A scene being built wakes nothing until it is done, but what was awake before stops at once.
+        if (IsLive() && (_deferDepth == 0 || !active))
         {
             // Hooks may add components or deactivate the object again: walk by index and re-read.
             for (std::size_t i = 0; i < object._components.size(); ++i)
@@ -126,8 +127,11 @@ void Scene::Wake(Component& component)
         component._enabledNotified = true;
         if (IsLive())
         {
-            InsertHooks(component);
-            if (!component._started)
+            if (component._started)
+            {
+                InsertHooks(component, ~component._idleHooks);
+            }
+            else
             {
                 _toStart.push_back(&component);
             }
@@ -155,13 +159,16 @@ void Scene::RefreshEnabled(Component& component)
 void Scene::Disable(Component& component)
 {
     component._enabledNotified = false;
-    EraseHooks(component);
+    if (component._started)
+    {
+        EraseHooks(component, ~component._idleHooks);
+    }
     component.OnDisable();
 }
 
-void Scene::InsertHooks(Component& component)
+void Scene::InsertHooks(Component& component, std::uint8_t hooks)
 {
-    const std::uint8_t hooks = component.DefinedHooks();
+    hooks &= component.DefinedHooks();
     if (hooks & Component::UpdateHook)
     {
         Insert(_updaters, component);
@@ -176,9 +183,9 @@ void Scene::InsertHooks(Component& component)
     }
 }
 
-void Scene::EraseHooks(Component& component)
+void Scene::EraseHooks(Component& component, std::uint8_t hooks)
 {
-    const std::uint8_t hooks = component.DefinedHooks();
+    hooks &= component.DefinedHooks();
     if (hooks & Component::UpdateHook)
     {
         Erase(_updaters, component);
@@ -193,9 +200,26 @@ void Scene::EraseHooks(Component& component)
     }
 }
 
+void Scene::SetHooksIdle(Component& component, std::uint8_t hooks, bool idle)
+{
+    const std::uint8_t changed = idle ? hooks & ~component._idleHooks : hooks & component._idleHooks;
+    component._idleHooks ^= changed;
+    if (IsLive() && component._started && component._enabledNotified)
+    {
+        if (idle)
+        {
+            EraseHooks(component, changed);
+        }
+        else
+        {
+            InsertHooks(component, changed);
+        }
+    }
+}
+
 void Scene::CountLive(const Component& component, int change)
 {
-    const auto count = [change](std::vector<Component*>& list, std::size_t& components)
+    const auto count = [change](auto& list, std::size_t& components)
     {
         components = change > 0 ? components + 1 : components - 1;
         if (components > list.capacity())
@@ -220,27 +244,29 @@ void Scene::CountLive(const Component& component, int change)
     }
 }
 
-bool Scene::CreatedBefore(const Component* a, const Component* b)
+bool Scene::CreatedBefore(const HookEntry& entry, std::uint64_t creationIndex)
 {
-    return a->_creationIndex < b->_creationIndex;
+    return entry.CreationIndex < creationIndex;
 }
 
-void Scene::Insert(std::vector<Component*>& list, Component& component)
+void Scene::Insert(HookList& list, Component& component)
 {
-    // A new component goes last; one enabled again goes back to its place in creation order.
-    const auto at = std::upper_bound(list.begin(), list.end(), &component, CreatedBefore);
+    // A component just started goes last, unless it was made before another that started sooner; one enabled again
+    // goes back to its place in creation order.
+    const auto at = std::lower_bound(list.begin(), list.end(), component._creationIndex, CreatedBefore);
+    assert((at == list.end() || at->Target != &component) && "a component is on a hook list once");
     const auto index = static_cast<std::size_t>(at - list.begin());
-    list.insert(at, &component);
+    list.insert(at, {&component, component._creationIndex});
     if (_walk.List == &list && index < _walk.Next)
     {
         ++_walk.Next;
     }
 }
 
-void Scene::Erase(std::vector<Component*>& list, Component& component)
+void Scene::Erase(HookList& list, Component& component)
 {
-    const auto at = std::lower_bound(list.begin(), list.end(), &component, CreatedBefore);
-    if (at == list.end() || *at != &component)
+    const auto at = std::lower_bound(list.begin(), list.end(), component._creationIndex, CreatedBefore);
+    if (at == list.end() || at->Target != &component)
     {
         return;
     }
@@ -252,9 +278,9 @@ void Scene::Erase(std::vector<Component*>& list, Component& component)
     }
 }
 
-Scene::HookWalk& Scene::BeginWalk(std::vector<Component*>& list)
+Scene::HookWalk& Scene::BeginWalk(HookList& list)
 {
-    _walk = {&list, 0, _createdComponents};
+    _walk = {&list, 0};
     return _walk;
 }
 

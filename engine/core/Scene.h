@@ -66,13 +66,21 @@ private:
     friend class Transform;
     friend class Engine;
 
-    // Where the frame loop's walk through one hook list stands: the next entry, and the newest component it visits
-    // (those created during the walk wait for the next). Entries put on or taken off the list meanwhile keep the place.
+    // One component on a hook list, with its place in creation order kept beside it so that the list is searched
+    // without reading the components.
+    struct HookEntry
+    {
+        Component* Target;
+        std::uint64_t CreationIndex;
+    };
+    using HookList = std::vector<HookEntry>;
+
+    // Where the frame loop's walk through one hook list stands: the next entry. Entries put on or taken off the list
+    // meanwhile keep the place.
     struct HookWalk
     {
-        std::vector<Component*>* List = nullptr;
+        HookList* List = nullptr;
         std::size_t Next = 0;
-        std::uint64_t Newest = 0;
     };
 
     void OnParentChanged(GameObject& object);
@@ -84,15 +92,17 @@ private:
     void RefreshEnabled(Component& component);
     // The component stops receiving hooks: off the hook lists, then OnDisable.
     void Disable(Component& component);
-    void InsertHooks(Component& component);
-    void EraseHooks(Component& component);
+    // The lists of the hooks a component has and does not leave idle; it is on them while started and enabled.
+    void InsertHooks(Component& component, std::uint8_t hooks);
+    void EraseHooks(Component& component, std::uint8_t hooks);
+    void SetHooksIdle(Component& component, std::uint8_t hooks, bool idle);
     // A live component comes (change 1) or goes (change -1): the start list and the hook lists keep room for every
     // live component that may join them, so that enabling one in play never grows a list.
     void CountLive(const Component& component, int change);
-    static bool CreatedBefore(const Component* a, const Component* b);
-    void Insert(std::vector<Component*>& list, Component& component);
-    void Erase(std::vector<Component*>& list, Component& component);
-    HookWalk& BeginWalk(std::vector<Component*>& list);
+    static bool CreatedBefore(const HookEntry& entry, std::uint64_t creationIndex);
+    void Insert(HookList& list, Component& component);
+    void Erase(HookList& list, Component& component);
+    HookWalk& BeginWalk(HookList& list);
     void EndWalk() { _walk = {}; }
     void WakeTree(GameObject& root);
     void BeginDefer() { ++_deferDepth; }
@@ -111,11 +121,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
     std::uint64_t _createdComponents = 0;
-    // The components of each per-frame hook, in creation order: those of the kinds that define it that are active and
-    // enabled, so that a walk costs nothing for the others.
-    std::vector<Component*> _updaters;
-    std::vector<Component*> _fixedUpdaters;
-    std::vector<Component*> _lateUpdaters;
+    // The components of each per-frame hook, in creation order: those of the kinds that define it that have started,
+    // are active and enabled and do not leave it idle, so that a walk calls every entry and costs nothing for others.
+    HookList _updaters;
+    HookList _fixedUpdaters;
+    HookList _lateUpdaters;
     // Live components, and those that define Update, FixedUpdate and LateUpdate: the room each list keeps.
     std::size_t _liveComponents = 0;
     std::size_t _updateComponents = 0;

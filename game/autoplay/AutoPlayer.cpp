@@ -76,7 +76,10 @@ PointerState AutoPlayer::Poll()
     }
     if (gameManager != _gameManager.Get())
     {
+        // A scene loaded since the last poll is first drawn by the frame this poll begins: nothing of it has been
+        // seen yet, so the player reacts to it from the next poll.
         BeginAttempt(*gameManager);
+        return _state;
     }
     const double now = Time::CurrentTime();
     const GameState state = gameManager->GameState();

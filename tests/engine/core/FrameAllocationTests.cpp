@@ -37,6 +37,14 @@ struct Busy : ComponentOf<Busy>
     }
 };
 
+// Leaves its LateUpdate idle every other frame, from its own Update.
+struct Dozer : ComponentOf<Dozer>
+{
+    int LateUpdates = 0;
+    void Update() override { SetHookIdle(LateUpdateHook, !IsHookIdle(LateUpdateHook)); }
+    void LateUpdate() override { ++LateUpdates; }
+};
+
 TEST(FrameAllocation, SteadyFramesAllocateNothing)
 {
     Engine engine;
@@ -48,6 +56,7 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing)
                 GameObject& object = scene.CreateObject("Busy");
                 object.AddComponent<Busy>();
                 scene.CreateObject("Child", &object.GetTransform()).AddComponent<Busy>();
+                scene.CreateObject("Dozer").AddComponent<Dozer>();
             }
         });
     engine.RunFrames(10, 1.0 / 60.0);
@@ -58,6 +67,7 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing)
     engine.RunFrames(300, 1.0 / 60.0);
     EXPECT_EQ(AllocationCount::Now() - before, 0);
     EXPECT_GT(engine.ActiveScene().FindFirst<Busy>()->Laps, 90);
+    EXPECT_EQ(engine.ActiveScene().FindFirst<Dozer>()->LateUpdates, 155) << "every other frame of 310";
 }
 TEST(FrameAllocation, ShowingAndDestroyingObjectsInPlayAllocateNothing)
 {

@@ -2,11 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -62,6 +65,98 @@ TEST(Lifecycle, HookOrderAcrossTwoFrames)
     EXPECT_EQ(record, (Lines{"Sleeper.Start", "Late.Start", "A.FixedUpdate", "B.FixedUpdate", "Sleeper.FixedUpdate",
                              "Late.FixedUpdate", "A.Update", "B.Update", "Sleeper.Update", "Late.Update",
                              "A.LateUpdate", "B.LateUpdate", "Sleeper.LateUpdate", "Late.LateUpdate"}));
+}
+
+// Starts a component on a new object from its own Start, and records when the waits it begins there end, counted in
+// frames of the scene (its first frame is 1).
+struct LoadStarter : ComponentOf<LoadStarter>
+{
+    Lines* Record = nullptr;
+    std::int64_t FirstFrame = 0;
+    std::vector<std::pair<std::string, std::int64_t>>* Ends = nullptr;
+
+    std::int64_t SceneFrame() const { return Time::FrameCount() - FirstFrame; }
+    void Note(const char* what) { Ends->emplace_back(what, SceneFrame()); }
+
+    void Start() override
+    {
+        Record->push_back(GetGameObject().Name() + ".Start");
+        GameObject::Create("Made").AddComponent<HookRecorder>(*Record);
+        StartRoutine(0.05f, [this] { Note("delayed call"); });
+        StartRoutine(Waits());
+        GameObject& doomed = GameObject::Create("Doomed");
+        doomed.AddComponent<HookRecorder>(*Record);
+        GameObject::Destroy(doomed, 0.05f);
+    }
+    Routine Waits()
+    {
+        co_await NextFrame{};
+        Note("next frame");
+        co_await WaitForSeconds{0.05f};
+        Note("wait");
+    }
+};
+
+// A reload at the end of a frame starts the scene it built before the frame ends: every Awake first, then the Starts,
+// with the components those Starts make; the scene's first frame starts nothing. What the Starts wait for ends in the
+// frame it would have had they run in the scene's first frame. A reload in a frame that asks to quit leaves the Starts
+// to the next frame.
+TEST(Lifecycle, AReloadStartsItsSceneAndTimesItsWaitsFromTheFirstFrame)
+{
+    {
+        Lines record;
+        std::vector<std::pair<std::string, std::int64_t>> ends;
+        Engine engine;
+        bool build = false;
+        engine.LoadScene(
+            [&](Scene& scene)
+            {
+                if (!build)
+                {
+                    return;
+                }
+                scene.CreateObject("A").AddComponent<HookRecorder>(record);
+                LoadStarter& starter = scene.CreateObject("Starter").AddComponent<LoadStarter>();
+                starter.Record = &record;
+                starter.Ends = &ends;
+                starter.FirstFrame = engine.FrameCount();
+            });
+        engine.RunFrames(3, Frame);
+        build = true;
+        engine.RequestSceneReload();
+        engine.Frame(Frame);
+        EXPECT_EQ(record, (Lines{"A.Awake", "A.OnEnable", "A.Start", "Starter.Start", "Made.Awake", "Made.OnEnable",
+                                 "Doomed.Awake", "Doomed.OnEnable", "Made.Start", "Doomed.Start"}));
+        record.clear();
+        engine.Frame(Frame);
+        EXPECT_EQ(record, (Lines{"A.FixedUpdate", "Made.FixedUpdate", "Doomed.FixedUpdate", "A.Update", "Made.Update",
+                                 "Doomed.Update", "A.LateUpdate", "Made.LateUpdate", "Doomed.LateUpdate"}));
+        record.clear();
+        // At 50 frames a second, had the Starts run in frame 1 (0.02 s): 0.05 s from then is frame 4, and from frame 2
+        // frame 5.
+        engine.RunFrames(4, Frame);
+        EXPECT_EQ(ends, (std::vector<std::pair<std::string, std::int64_t>>{
+                            {"next frame", 2}, {"delayed call", 4}, {"wait", 5}}));
+        EXPECT_EQ(std::count(record.begin(), record.end(), "Doomed.OnDestroy"), 1);
+        EXPECT_EQ(std::count(record.begin(), record.end(), "Doomed.Update"), 3) << "destroyed at the end of frame 4";
+    }
+    {
+        Lines record;
+        Engine engine;
+        engine.LoadScene([&](Scene& scene) { scene.CreateObject("A").AddComponent<HookRecorder>(record); });
+        engine.Frame(Frame);
+        engine.ActiveScene().FindFirst<HookRecorder>()->OnUpdateAction = [&](HookRecorder&)
+        {
+            engine.RequestSceneReload();
+            Engine::RequestQuit();
+        };
+        record.clear();
+        FrameClock clock = FrameClock::Fixed(Frame);
+        EXPECT_EQ(engine.Run(clock, 5), 1);
+        EXPECT_EQ(std::count(record.begin(), record.end(), "A.Start"), 0) << "quitting";
+        engine.Frame(Frame);
+        EXPECT_EQ(std::count(record.begin(), record.end(), "A.Start"), 1) << "in the next frame";
+    }
 }
 
 TEST(Lifecycle, DeactivatingAParentStopsTheChildsHooksUntilReactivated)
