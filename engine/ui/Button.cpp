@@ -5,6 +5,21 @@
 
 #include <fmt/format.h>
 
+void Button::Awake()
+{
+    UiInput::Join(*this);
+}
+
+void Button::OnDestroy()
+{
+    UiInput::Leave(*this);
+}
+
+Button::~Button()
+{
+    UiInput::Leave(*this);
+}
+
 bool Button::IsInteractable() const
 {
     return Interactable && IsActiveAndEnabled() && InputGroup::AllowsInteraction(GetGameObject());

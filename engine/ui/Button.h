@@ -4,6 +4,7 @@
 #include "engine/core/FieldSet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ListenerEvent.h"
+#include "engine/ui/UiInput.h"
 
 #include <vector>
 
@@ -30,8 +31,14 @@ public:
     // Clicks the button as a press and release over it would; returns whether it was clicked.
     bool Click();
 
+    // From waking to destruction the button is among those UiInput's hit test looks through.
+    void Awake() override;
+    void OnDestroy() override;
+    ~Button() override;
+
     static void Describe(FieldSet<Button>& fields);
 
 private:
     std::vector<ComponentRegistry::Call> _onClickCalls;
+    UiInput::Room _room;
 };

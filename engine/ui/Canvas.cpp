@@ -102,11 +102,10 @@ void Canvas::Collect(const Scene& scene, std::vector<Canvas*>& out, bool include
 
 void Canvas::SortForDrawing(std::vector<Canvas*>& out, std::size_t first)
 {
-    // By SortOrder, equal orders in hierarchy order; an insertion sort, which needs no buffer.
+    // An insertion sort, which needs no buffer.
     const auto before = [](const Canvas* a, const Canvas* b)
     {
-        return a->SortOrder != b->SortOrder ? a->SortOrder < b->SortOrder
-                                            : HierarchyBefore(a->GetGameObject(), b->GetGameObject());
+        return DrawnBefore(*a, *b);
     };
     for (std::size_t i = first + 1; i < out.size(); ++i)
     {
@@ -118,6 +117,24 @@ void Canvas::SortForDrawing(std::vector<Canvas*>& out, std::size_t first)
         }
         out[slot] = canvas;
     }
+}
+
+bool Canvas::DrawnBefore(const Canvas& a, const Canvas& b)
+{
+    return a.SortOrder != b.SortOrder ? a.SortOrder < b.SortOrder
+                                      : HierarchyBefore(a.GetGameObject(), b.GetGameObject());
+}
+
+const Canvas* Canvas::ScreenOf(const GameObject& object)
+{
+    for (const Transform* walk = &object.GetTransform(); walk; walk = walk->Parent())
+    {
+        if (IsScreen(walk->GetGameObject()))
+        {
+            return walk->GetGameObject().GetComponent<Canvas>();
+        }
+    }
+    return nullptr;
 }
 
 bool Canvas::HierarchyBefore(const GameObject& a, const GameObject& b)

@@ -48,13 +48,18 @@ public:
     // The active objects of this screen in drawing order, starting with the screen's own object; nested screens'
     // trees are left out. Appends to out.
     void CollectObjects(std::vector<const GameObject*>& out) const;
+    // The screen an active object is drawn in (the nearest screen at or above it), or null outside every screen.
+    static const Canvas* ScreenOf(const GameObject& object);
+    // Whether screen a is drawn before screen b (by SortOrder, equal orders in hierarchy order).
+    static bool DrawnBefore(const Canvas& a, const Canvas& b);
+    // Whether a comes before b in the hierarchy: roots in order, an object before its children, children in order
+    // (within one screen, the drawing order).
+    static bool HierarchyBefore(const GameObject& a, const GameObject& b);
 
     static void Describe(FieldSet<Canvas>& fields);
 
 private:
     static void SortForDrawing(std::vector<Canvas*>& out, std::size_t first);
-    // Whether a comes before b in the hierarchy: roots in order, an object before its children, children in order.
-    static bool HierarchyBefore(const GameObject& a, const GameObject& b);
     void Forget();
     // Whether an active object holds a screen.
     static bool IsScreen(const GameObject& object);

@@ -2,9 +2,25 @@
 
 #include "engine/ui/InputGroup.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiInput.h"
 
 #include <algorithm>
 #include <cmath>
+
+void Slider::Awake()
+{
+    UiInput::Join(*this);
+}
+
+void Slider::OnDestroy()
+{
+    UiInput::Leave(*this);
+}
+
+Slider::~Slider()
+{
+    UiInput::Leave(*this);
+}
 
 float Slider::Clamp(float value) const
 {

@@ -3,6 +3,7 @@
 #include "engine/core/FieldSet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ListenerEvent.h"
+#include "engine/ui/UiInput.h"
 
 // A horizontal slider: a value between MinValue and MaxValue that the pointer sets by pressing and dragging along the
 // slider's rectangle, its left edge standing for MinValue and its right edge for MaxValue (a MaxValue below MinValue
@@ -27,10 +28,16 @@ public:
 
     bool IsInteractable() const;
 
+    // From waking to destruction the slider is among those UiInput's hit test looks through.
+    void Awake() override;
+    void OnDestroy() override;
+    ~Slider() override;
+
     static void Describe(FieldSet<Slider>& fields);
 
 private:
     float Clamp(float value) const;
 
     float _value = 0.0f;
+    UiInput::Room _room;
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Slider.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -20,9 +21,11 @@ struct PointerCapture
     bool TakenThisFrame = false;
     WeakRef<Button> Pressed;
     WeakRef<Slider> Dragged;
-    // Reused by every hit test so that it allocates only while the UI grows.
-    std::vector<Canvas*> Canvases;
-    std::vector<const GameObject*> Objects;
+    // The buttons and sliders of live scenes that have woken, in no particular order; only the main thread wakes and
+    // destroys them.
+    std::vector<Component*> Interactables;
+    // The buttons and sliders that exist: the room Interactables keeps.
+    std::size_t Existing = 0;
 };
 
 PointerCapture& Capture()
@@ -111,27 +114,73 @@ void UiInput::Release(Scene& scene, const Vector2& point)
 
 Component* UiInput::HitTest(const Scene& scene, const Vector2& point)
 {
-    PointerCapture& capture = Capture();
-    capture.Canvases.clear();
-    Canvas::Collect(scene, capture.Canvases);
-    for (auto canvas = capture.Canvases.rbegin(); canvas != capture.Canvases.rend(); ++canvas)
+    // Of the objects under the point that hold a button or slider, the one drawn last: on the screen drawn last, and
+    // within it last in drawing order. An object's own button comes before its slider.
+    const GameObject* top = nullptr;
+    const Canvas* topScreen = nullptr;
+    Component* target = nullptr;
+    for (const Component* interactable : Capture().Interactables)
     {
-        capture.Objects.clear();
-        (*canvas)->CollectObjects(capture.Objects);
-        for (auto object = capture.Objects.rbegin(); object != capture.Objects.rend(); ++object)
+        const GameObject& object = interactable->GetGameObject();
+        if (&object == top || &object.GetScene() != &scene || !object.ActiveInHierarchy())
         {
-            Component* target = (*object)->GetComponent<Button>();
-            if (!target)
-            {
-                target = (*object)->GetComponent<Slider>();
-            }
-            if (target && RectLayout::Contains(RectLayout::PixelRectOf(**object), point))
-            {
-                return target;
-            }
+            continue;
+        }
+        const Canvas* screen = Canvas::ScreenOf(object);
+        if (!screen || !RectLayout::Contains(RectLayout::PixelRectOf(object), point))
+        {
+            continue;
+        }
+        if (top &&
+            (screen == topScreen ? Canvas::HierarchyBefore(object, *top) : Canvas::DrawnBefore(*screen, *topScreen)))
+        {
+            continue;
+        }
+        // GetComponent passes over a component marked for destruction.
+        Component* found = object.GetComponent<Button>();
+        if (!found)
+        {
+            found = object.GetComponent<Slider>();
+        }
+        if (found)
+        {
+            top = &object;
+            topScreen = screen;
+            target = found;
         }
     }
-    return nullptr;
+    return target;
+}
+
+void UiInput::Join(Component& interactable)
+{
+    std::vector<Component*>& listed = Capture().Interactables;
+    if (std::find(listed.begin(), listed.end(), &interactable) == listed.end())
+    {
+        listed.push_back(&interactable);
+    }
+}
+
+void UiInput::Leave(Component& interactable)
+{
+    std::erase(Capture().Interactables, &interactable);
+}
+
+UiInput::Room::Room()
+{
+    PointerCapture& capture = Capture();
+    ++capture.Existing;
+    if (capture.Existing > capture.Interactables.capacity())
+    {
+        capture.Interactables.reserve(std::max(capture.Existing, 2 * capture.Interactables.capacity()));
+    }
+}
+
+UiInput::Room::Room(const Room& /*other*/) : Room() {}
+
+UiInput::Room::~Room()
+{
+    --Capture().Existing;
 }
 
 bool UiInput::PointerTaken()

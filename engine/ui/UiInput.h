@@ -36,6 +36,22 @@ public:
     // Forgets the press in progress: what it pressed or dragged is released without a click.
     static void Reset();
 
+    // The buttons and sliders that have woken and are not destroyed: the hit test looks through these alone, so that
+    // a press costs nothing for the texts and images of the screens. Joining twice or leaving unlisted is harmless.
+    static void Join(Component& interactable);
+    static void Leave(Component& interactable);
+
+    // Held by every button and slider: the list keeps room for every one that exists, so that one made with a scene
+    // and woken in play (a screen shown for the first time) never grows it.
+    class Room
+    {
+    public:
+        Room();
+        Room(const Room& other);
+        Room& operator=(const Room&) { return *this; }
+        ~Room();
+    };
+
 private:
     static void Press(Scene& scene, const Vector2& point);
     static void Release(Scene& scene, const Vector2& point);

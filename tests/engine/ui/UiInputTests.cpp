@@ -48,6 +48,45 @@ TEST_F(UiInputTest, TheTopmostScreenTakesThePress)
     EXPECT_EQ(Clicks, std::vector<std::string>{"Front"});
 }
 
+TEST_F(UiInputTest, ThePressGoesToTheWidgetDrawnLastWhereverItSitsInTheTrees)
+{
+    GameObject& outer = AddScreen("Outer");
+    Button& back = AddButton(outer, "Back", Centre);
+    // A child is drawn after its parent; a screen nested in another is drawn after it (equal orders).
+    Button& child = AddButton(back.GetGameObject(), "Child", Vector2(100.0f, 50.0f));
+    GameObject& nested = ActiveScene().CreateObject("Nested", &outer.GetTransform());
+    nested.AddComponent<Canvas>();
+    Button& inNested = AddButton(nested, "InNested", Centre);
+    // Beside the pointer, under nothing: never a candidate.
+    AddButton(outer, "Aside", Vector2(100.0f, 100.0f));
+
+    const auto tapped = [this]
+    {
+        Clicks.clear();
+        Tap(Centre);
+        return Clicks.empty() ? std::string("nothing") : Clicks.front();
+    };
+    EXPECT_EQ(tapped(), "InNested");
+    // A nested screen ordered below its parent's screen is drawn first.
+    nested.GetComponent<Canvas>()->SortOrder = -1;
+    EXPECT_EQ(tapped(), "Child");
+    inNested.GetGameObject().SetActive(false);
+    nested.GetComponent<Canvas>()->SortOrder = 0;
+    EXPECT_EQ(tapped(), "Child");
+    // A widget's object marked for destruction, and a button marked on its own, take nothing from that moment.
+    GameObject::Destroy(child.GetGameObject());
+    EXPECT_EQ(tapped(), "Back");
+    GameObject::Destroy(back);
+    EXPECT_EQ(tapped(), "nothing");
+    GetEngine().Frame(1.0 / 60.0);
+    EXPECT_EQ(tapped(), "nothing");
+    // A button made after the others and outside every screen is not drawn, so it takes nothing.
+    AddButton(ActiveScene().CreateObject("Loose"), "Loose", Centre);
+    EXPECT_EQ(tapped(), "nothing");
+    inNested.GetGameObject().SetActive(true);
+    EXPECT_EQ(tapped(), "InNested");
+}
+
 TEST_F(UiInputTest, InputGroupsDisableTheWidgetsBelowThemWhichStillCoverWhatIsBeneath)
 {
     AddButton(AddScreen("Lower", 0), "Beneath", Centre);
