@@ -34,7 +34,7 @@ void Animator::SetBool(int id, bool value)
 {
     if (const int index = ParameterIndex(id, AnimatorController::ParameterType::Bool); index >= 0)
     {
-        _values[index] = value ? 1.0f : 0.0f;
+        SetValue(index, value ? 1.0f : 0.0f);
     }
 }
 
@@ -48,7 +48,7 @@ void Animator::SetFloat(int id, float value)
 {
     if (const int index = ParameterIndex(id, AnimatorController::ParameterType::Float); index >= 0)
     {
-        _values[index] = value;
+        SetValue(index, value);
     }
 }
 
@@ -62,7 +62,7 @@ void Animator::SetTrigger(int id)
 {
     if (const int index = ParameterIndex(id, AnimatorController::ParameterType::Trigger); index >= 0)
     {
-        _values[index] = 1.0f;
+        SetValue(index, 1.0f);
     }
 }
 
@@ -70,7 +70,16 @@ void Animator::ResetTrigger(int id)
 {
     if (const int index = ParameterIndex(id, AnimatorController::ParameterType::Trigger); index >= 0)
     {
-        _values[index] = 0.0f;
+        SetValue(index, 0.0f);
+    }
+}
+
+void Animator::SetValue(int index, float value)
+{
+    if (_values[index] != value)
+    {
+        _values[index] = value;
+        _transitionsChecked = false;
     }
 }
 
@@ -155,6 +164,15 @@ std::span<Animator::Binding> Animator::BindingsOf(int state)
                                                  _stateBindings[index + 1] - _stateBindings[index]);
 }
 
+void Animator::OnCloned(const CloneMap& map)
+{
+    ComponentOf<Animator>::OnCloned(map);
+    if (_controller)
+    {
+        Rebind();
+    }
+}
+
 void Animator::LateUpdate()
 {
     if (!Enabled || !_controller)
@@ -169,7 +187,10 @@ void Animator::LateUpdate()
     {
         EnterState(_controller->DefaultStateIndex, 0.0f);
     }
-    TakeTransition(false);
+    if (!_transitionsChecked)
+    {
+        _transitionsChecked = !TakeTransition(false);
+    }
     const float step = Time::DeltaTime() * std::max(Speed, 0.0f);
     _fadeElapsed += step;
     Advance(step);
@@ -206,6 +227,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     _fadeDuration = 0.0f;
     _bound = false;
     _posedState = -1;
+    _transitionsChecked = false;
 }
 
 int Animator::ParameterIndex(int id, AnimatorController::ParameterType type) const
@@ -250,6 +272,7 @@ void Animator::EnterState(int index, float fadeSeconds)
     _time = 0.0f;
     _nextEvent = 0;
     _finished = false;
+    _transitionsChecked = false;
     ++_entries;
     _fadeDuration = 0.0f;
     // Blending starts from the pose as it stands, so it needs the animated objects.
@@ -346,7 +369,11 @@ void Animator::Advance(float seconds)
         if (end < length)
         {
             _time = end;
-            FireEvents(state.Clip, end, false);
+            // Most frames have no event left in the pass.
+            if (_nextEvent < state.Clip.Events.size())
+            {
+                FireEvents(state.Clip, end, false);
+            }
             return;
         }
         // The pass ends within this step: the rest of the step goes on in the next pass or the next state.
@@ -363,6 +390,7 @@ void Animator::Advance(float seconds)
         if (!state.Clip.Loop)
         {
             _finished = true;
+            _transitionsChecked = false;
             return;
         }
         _time = 0.0f;
@@ -414,7 +442,9 @@ void Animator::ApplyPose()
         {
             SamplePose(track, _fadeFrom[i], weight, binding);
         }
-        if (Transform* target = binding.Target.Get())
+        Transform* target = binding.Target.Get();
+        // A still pose is already in place on a target that nothing has changed since it was posed.
+        if (target && (!still || binding.PosedStamp != target->OwnChangeStamp()))
         {
             if (!track.Position.empty() && binding.PosedPosition != target->LocalPosition())
             {
@@ -428,6 +458,7 @@ void Animator::ApplyPose()
             {
                 target->SetLocalScale(binding.PosedScale);
             }
+            binding.PosedStamp = target->OwnChangeStamp();
         }
         if (!track.Color.empty() && binding.Color && binding.ColorOwner)
         {

@@ -19,7 +19,8 @@
 // StringToHash.
 //
 // In content: { "type": "Animator", "Speed": 1, "Enabled": true, "Controller": { ... } } (AnimatorController.h).
-// The animated objects are looked up in the first LateUpdate; call Rebind after changing the subtree.
+// The animated objects are looked up when the animator is copied with its object (once the copy's whole tree exists),
+// or else in its first LateUpdate; call Rebind after changing the subtree.
 class Animator : public ComponentOf<Animator>
 {
 public:
@@ -67,6 +68,9 @@ public:
     // Looks up the animated objects again; tracks whose path names no object are reported and skipped.
     void Rebind();
 
+    // A copy binds its own subtree at once, so the frame that first shows it does not, and none of it is left bound to
+    // the original's objects.
+    void OnCloned(const CloneMap& map) override;
     void LateUpdate() override;
 
     static void Describe(FieldSet<Animator>& fields);
@@ -90,6 +94,8 @@ private:
         Quaternion PosedUnitTurn = IdentityRotation;
         Vector3 PosedScale{1.0f};
         Vector4 PosedColor{1.0f};
+        // The target's own change stamp once the posed values were last written to it or found there.
+        std::uint64_t PosedStamp = 0;
         // Where the last samples of the track's position, rotation, scale and colour curves fell.
         std::uint32_t Cursors[4] = {0, 0, 0, 0};
     };
@@ -107,6 +113,8 @@ private:
     static constexpr int MaxPassesPerFrame = 1000;
 
     void SetController(std::shared_ptr<const AnimatorController> controller);
+    // Sets a parameter; a new value has the transitions checked again.
+    void SetValue(int index, float value);
     int ParameterIndex(int id, AnimatorController::ParameterType type) const;
     int StateIndex(int stateId) const;
     void EnterState(int index, float fadeSeconds);
@@ -132,6 +140,9 @@ private:
     std::uint32_t _entries = 0;
     float _fadeDuration = 0.0f;
     float _fadeElapsed = 0.0f;
+    // Whether the playing state's transitions were checked, none holding, since the parameters changed, the state was
+    // entered or it finished: until one of those happens the check would find the same, so a frame skips it.
+    bool _transitionsChecked = false;
     bool _bound = false;
     // One binding per track of each state's clip, state after state; a state's run starts at its entry of
     // _stateBindings. Sized when the controller is set (so a copy made at a scene load brings its own) and filled in

@@ -208,6 +208,28 @@ TEST_F(AnimationTemplateTest, CopiesOfATemplateAnimateTheirOwnObjects)
     EXPECT_EQ(meter.Value()->Root().GetComponentInChildren<ParticleSystem>(true)->ParticleCount(), 0);
 }
 
+TEST_F(AnimationTemplateTest, ACopyOfARunningAnimatorAnimatesItsOwnObjects)
+{
+    Write("Pointer", R"({
+      "components": [{"type": "Animator", "Controller": {"States": [{"Name": "Swing", "Clip": {
+        "Length": 1, "Loop": true, "Tracks": [{"Path": "Pointer", "Position": [[0, 0, 0, 0], [1, 8, 0, 0]]}]}}]}}],
+      "children": [{"name": "Pointer"}]})");
+    Result<const Template*> pointer = _library.Load("Pointer");
+    ASSERT_TRUE(pointer) << pointer.Error();
+
+    Engine engine;
+    engine.LoadScene([](Scene&) {});
+    GameObject& original = GameObject::Instantiate(*pointer.Value(), Vector3(0.0f), IdentityRotation);
+    engine.RunFrames(2, 0.125);
+    GameObject& copy = engine.ActiveScene().Clone(original, nullptr);
+    Transform& originalPointer = *original.GetTransform().Find("Pointer");
+    Transform& copyPointer = *copy.GetTransform().Find("Pointer");
+    copy.GetComponent<Animator>()->Speed = 0.5f;
+    engine.RunFrames(2, 0.125);
+    EXPECT_NEAR(originalPointer.LocalPosition().x, 4.0f, 1e-4f) << "half a second on its own clock";
+    EXPECT_NEAR(copyPointer.LocalPosition().x, 3.0f, 1e-4f) << "the copy goes on from the original's quarter second";
+}
+
 TEST_F(AnimationTemplateTest, BadAnimationContentNamesTheComponentsPlace)
 {
     Write("Broken", R"({"children": [{"name": "Tile", "components": [

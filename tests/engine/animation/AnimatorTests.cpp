@@ -280,6 +280,49 @@ TEST(AnimatorTransitions, BoolsAndFloatsHoldTheirStates)
     }
 }
 
+TEST(AnimatorTransitions, AStateEnteredOrAParameterChangedBetweenFramesIsCheckedAgain)
+{
+    AnimatorRig rig(Screen);
+    Animator& animator = rig.GetAnimator();
+    struct Step
+    {
+        const char* Change;
+        void (*Apply)(Animator&);
+        int Expected;
+    };
+    // Each change comes after frames whose checks found no transition; the state is read after one more frame.
+    const Step steps[] = {
+        {"bounce played while its condition to leave holds", [](Animator& a) { a.Play(Bounce); }, Idle},
+        {"speed raised and lowered again",
+         [](Animator& a)
+         {
+             a.SetFloat(SpeedParameter, 1.0f);
+             a.SetFloat(SpeedParameter, 0.0f);
+         },
+         Idle},
+        {"speed set to what it was", [](Animator& a) { a.SetFloat(SpeedParameter, 0.0f); }, Idle},
+        {"speed raised", [](Animator& a) { a.SetFloat(SpeedParameter, 0.75f); }, Fast},
+        {"speed lowered", [](Animator& a) { a.SetFloat(SpeedParameter, 0.25f); }, Idle},
+        {"idle cross-faded into while bounce holds",
+         [](Animator& a)
+         {
+             a.SetBool(BounceParameter, true);
+             a.Play(Bounce);
+             a.CrossFade(Idle, 0.5f);
+         },
+         Bounce},
+        {"bounce cleared", [](Animator& a) { a.SetBool(BounceParameter, false); }, Idle},
+        {"trigger set", [](Animator& a) { a.SetTrigger(ScrollTrigger); }, Scroll},
+    };
+    for (const Step& step : steps)
+    {
+        rig.Run(3, 0.125);
+        step.Apply(animator);
+        rig.Run(1, 0.125);
+        EXPECT_EQ(animator.CurrentStateId(), step.Expected) << step.Change;
+    }
+}
+
 TEST(AnimatorParameters, MisuseIsReportedOnceAndChangesNothing)
 {
     AnimatorRig rig(Screen);
