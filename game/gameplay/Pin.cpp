@@ -31,6 +31,14 @@ void Pin::Awake()
     {
         Log::Error("Pin \"{}\": no RigidBody on its object; nothing can push it over", GetGameObject().Name());
     }
+    // Most pins are never touched: they cost the frame nothing until their group is.
+    SetHookIdle(UpdateHook, !_checkForKnockDown);
+}
+
+void Pin::StartCheckForKnockDown()
+{
+    _checkForKnockDown = true;
+    SetHookIdle(UpdateHook, false);
 }
 
 void Pin::Start()
@@ -44,10 +52,6 @@ void Pin::Start()
 
 void Pin::Update()
 {
-    if (!_checkForKnockDown)
-    {
-        return;
-    }
     const Transform& transform = GetTransform();
     const float angle = WorldUp::AngleDegrees(transform.Up());
     const bool down = std::abs(90.0f - angle) < Services::Instance()->GameSettings().PinKnockDownThresholdDegree ||
@@ -58,6 +62,7 @@ void Pin::Update()
     }
     _checkForKnockDown = false;
     _knockedDown = true;
+    SetHookIdle(UpdateHook, true);
     if (::GameManager* gameManager = Services::Instance()->GameManager())
     {
         gameManager->OnEventPinKnockedDown(*this);

@@ -35,7 +35,8 @@ public:
     // Normal shows the normal mesh and hides the fruit mesh, Fruit the other way round; any other value logs
     // "Unhandled Theme" and changes nothing.
     void UpdateTheme(LevelTheme levelTheme);
-    void StartCheckForKnockDown() { _checkForKnockDown = true; }
+    // Starts the watch: the pin's Update runs only while it is watched.
+    void StartCheckForKnockDown();
 
     void Awake() override;
     // Takes the theme of the level being played.

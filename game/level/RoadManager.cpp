@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/core/DebugSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
@@ -103,6 +104,15 @@ void RoadManager::Place(const Template& chunk)
     const float halfLength = LengthOf(chunk) * 0.5f;
     _placed.push_back(
         {WeakRef<RoadChunk>(copy.GetComponent<RoadChunk>()), _spawnPos.z - halfLength, _spawnPos.z + halfLength});
+    for (BoxCollider* volume : copy.GetComponentsInChildren<BoxCollider>(true))
+    {
+        const GameObject& object = volume->GetGameObject();
+        if (volume->IsTrigger() && (object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||
+                                    object.CompareTag(Ball::ObstacleTag)))
+        {
+            _hazards.emplace_back(volume);
+        }
+    }
 }
 
 const Ball* RoadManager::FindBall()
@@ -162,6 +172,7 @@ void RoadManager::Update()
 void RoadManager::ClearLevel()
 {
     _placed.clear();
+    _hazards.clear();
     _firstActive = 0;
     _firstInPlay = 0;
     _endInPlay = 0;

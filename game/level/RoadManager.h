@@ -8,6 +8,7 @@
 #include <vector>
 
 class Ball;
+class BoxCollider;
 class LevelSequence;
 class RoadChunk;
 class Template;
@@ -41,6 +42,9 @@ public:
 
     // The sequence built last; null before the first build.
     const LevelSequence* CurrentLevel() const { return _currentLevel; }
+    // The gutter, hole and obstacle volumes (trigger boxes with those tags) of the chunks laid, in road order, found
+    // as each chunk is laid, inactive ones included; one destroyed meanwhile reads as absent.
+    const std::vector<WeakRef<BoxCollider>>& Hazards() const { return _hazards; }
 
     // Brings the chunks ahead of the ball into play, takes those left behind out of it and deactivates those that
     // left it.
@@ -75,6 +79,7 @@ private:
     // The placed chunks in road order; those from _firstInPlay up to _endInPlay are in play, those before
     // _firstActive deactivated.
     std::vector<PlacedChunk> _placed;
+    std::vector<WeakRef<BoxCollider>> _hazards;
     std::size_t _firstActive = 0;
     std::size_t _firstInPlay = 0;
     std::size_t _endInPlay = 0;

@@ -15,15 +15,12 @@ namespace
 {
 // The physics step the game is tuned for, at time scale 1.
 constexpr float NormalFixedDeltaTime = 0.02f;
-// Collider storage of the hazard search, taken at the first frame so that a perfect allocates nothing.
-constexpr std::size_t VolumesReserve = 256;
 } // namespace
 
 void CameraController::Start()
 {
     const Services& services = *Services::Instance();
     _resumeCameraDelay = WaitForSeconds{services.GameSettings().CameraGroupPerfectTransitionDuration};
-    _volumes.reserve(VolumesReserve);
     // The victory effect shows once, at the end of the level: its copy is made now.
     if (const Template* effect = services.GameSettings().VictoryEffectTemplate)
     {
@@ -128,13 +125,10 @@ bool CameraController::HazardComingUp()
     const float z = ball->GetTransform().Position().z;
     const float reach =
         z + (services.GameSettings().CameraGroupPerfectTransitionDuration + HazardWarningSeconds) * ball->SpeedZ();
-    _volumes.clear();
-    road->GetGameObject().GetComponentsInChildren(_volumes);
-    for (const BoxCollider* volume : _volumes)
+    for (const WeakRef<BoxCollider>& volume : road->Hazards())
     {
-        const GameObject& object = volume->GetGameObject();
-        if (!volume->IsTrigger() || !(object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||
-                                      object.CompareTag(Ball::ObstacleTag)))
+        // A chunk left behind is deactivated: its hazards are not coming up.
+        if (!volume || !volume->GetGameObject().ActiveInHierarchy())
         {
             continue;
         }

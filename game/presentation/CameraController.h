@@ -10,9 +10,6 @@
 
 #include <memory>
 #include <string_view>
-#include <vector>
-
-class BoxCollider;
 
 // Selects the camera shot by playing the states of the camera rig's animator: the slow-motion Strike or Split shot of
 // a perfect pin group, the final stage's shots (which also hide the surface fog), and the victory effect when a level
@@ -70,6 +67,4 @@ private:
     RoutineHandle _resumeCameraRoutine;
     WaitForSeconds _resumeCameraDelay;
     std::shared_ptr<GorvoGameKit::Core::Observer<FinalStageState>> _finalStageStateObserver;
-    // Scratch storage of the hazard search, kept from perfect to perfect.
-    std::vector<BoxCollider*> _volumes;
 };

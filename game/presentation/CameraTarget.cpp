@@ -16,10 +16,14 @@ constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 void CameraTarget::Start()
 {
     GameManager* gameManager = Services::Instance()->GameManager();
+    // The ball is found once, when the scene wakes: without one there is nothing to follow, ever.
+    SetHookIdle(LateUpdateHook, !gameManager || !gameManager->Ball());
+    SetHookIdle(UpdateHook, true);
     if (!gameManager)
     {
         return;
     }
+    FollowGameState(*gameManager);
     _gameStateObserver =
         gameManager->GameStateSubject().Subscribe([this](const GameState& state) { BindGameState(state); });
     _finalStageStateObserver = gameManager->FinalStageStateSubject().Subscribe([this](const FinalStageState& state)
@@ -58,8 +62,18 @@ void CameraTarget::OnDestroy()
     DisposeAndClear(_finalStageStateObserver);
 }
 
+void CameraTarget::FollowGameState(const GameManager& gameManager)
+{
+    SetHookIdle(UpdateHook, gameManager.GameState() != GameState::Game);
+}
+
 void CameraTarget::BindGameState(GameState state)
 {
+    // The state as it stands, not as told: a change made while this one is told reaches observers first.
+    if (const GameManager* gameManager = Services::Instance()->GameManager())
+    {
+        FollowGameState(*gameManager);
+    }
     if (state == GameState::Game)
     {
         SetSpeedParticleActive(true);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class GameManager;
+
 // The point the camera rig follows: it rides along the road level with the ball (on the road's centre line at height
 // 0) and shows the speed particles while the ball is not slower than its normal speed.
 class CameraTarget : public ComponentOf<CameraTarget>
@@ -19,7 +21,8 @@ public:
     static constexpr float LowestFollowedHeight = -10.0f;
 
     void Start() override;
-    // While playing, the particles show whenever the ball's forward speed is at least BallSpeed.
+    // While playing (the only state it is called in), the particles show whenever the ball's forward speed is at least
+    // BallSpeed.
     void Update() override;
     // After every frame update, so that the target takes the ball's final position of the frame.
     void LateUpdate() override;
@@ -29,6 +32,8 @@ public:
     static void Describe(FieldSet<CameraTarget>& fields);
 
 private:
+    // The particles are looked after only in play.
+    void FollowGameState(const GameManager& gameManager);
     void BindGameState(GameState state);
     void BindFinalStageState(FinalStageState state);
     void SetSpeedParticleActive(bool enabled);

@@ -32,6 +32,7 @@ void CoinFlight::Start()
         Place(i, -1.0f);
     }
     _lastCoins = CacheManager::Coins();
+    SetHookIdle(UpdateHook, true);
     _coinsObserver = CacheManager::CoinSubject().Subscribe([this](const std::int32_t& coins) { OnCoins(coins); });
 }
 
@@ -47,6 +48,7 @@ void CoinFlight::OnCoins(std::int32_t coins)
     if (rose && _target && !_coins.empty())
     {
         _waiting = 0.0f;
+        SetHookIdle(UpdateHook, false);
     }
 }
 
@@ -72,6 +74,7 @@ void CoinFlight::Update()
     }
     if (_elapsed < 0.0f)
     {
+        SetHookIdle(UpdateHook, _waiting < 0.0f);
         return;
     }
     _elapsed = std::min(_elapsed + delta, Duration);
@@ -83,6 +86,7 @@ void CoinFlight::Update()
     if (_elapsed >= Duration)
     {
         _elapsed = -1.0f;
+        SetHookIdle(UpdateHook, _waiting < 0.0f);
     }
 }
 

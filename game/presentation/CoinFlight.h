@@ -25,6 +25,7 @@ public:
     void Start() override;
     // The coin subject outlives the scene: the subscription must end with the component.
     void OnDestroy() override;
+    // Runs only while a rise waits or coins fly.
     void Update() override;
 
     bool Flying() const { return _elapsed >= 0.0f; }

@@ -33,6 +33,7 @@ void GuideHints::Start()
     }
     Show(_steerHint, false);
     Show(_meterHint, false);
+    Rest();
     GameManager* gameManager = Services::Instance()->GameManager();
     if (!gameManager)
     {
@@ -70,6 +71,12 @@ void GuideHints::Update()
             EndSpotGuide(true);
         }
     }
+    Rest();
+}
+
+void GuideHints::Rest()
+{
+    SetHookIdle(UpdateHook, !Shown(_steerHint) && !_guidedGroup);
 }
 
 void GuideHints::OnDestroy()
@@ -110,6 +117,7 @@ void GuideHints::BindGameState(GameState state)
         Show(_steerHint, false);
         break;
     }
+    Rest();
 }
 
 void GuideHints::BindFinalStageState(FinalStageState state)

@@ -48,6 +48,8 @@ private:
     void BindFinalStageState(FinalStageState state);
     void GuideFirstPinGroup();
     void EndSpotGuide(bool done);
+    // Leaves the frame's walk while neither the steering hint nor the glow is on.
+    void Rest();
     static void Show(const WeakRef<GameObject>& hint, bool shown);
     static bool Shown(const WeakRef<GameObject>& hint);
     static bool FirstLevel();

@@ -57,6 +57,7 @@ void PauseMenu::Start()
     {
         _screen->SetActive(false);
     }
+    SetHookIdle(LateUpdateHook, !_paused);
     // Requests made before this scene are not this scene's.
     _requestsSeen = AppPause::RequestCount();
     if (std::exchange(StartLevelOnLoad(), false))
@@ -87,8 +88,8 @@ void PauseMenu::Update()
 void PauseMenu::LateUpdate()
 {
     // Others may set the clock during the frame (the social-network kit shows the game at scale 1): the pause holds
-    // it stopped for the next frame.
-    if (_paused && Time::TimeScale() != 0.0f)
+    // it stopped for the next frame. Walked only while paused.
+    if (Time::TimeScale() != 0.0f)
     {
         Time::SetTimeScale(0.0f);
     }
@@ -120,6 +121,7 @@ void PauseMenu::Pause()
         // A game already covered (scale 0) comes back at the normal scale, as the social-network kit would give it.
         _resumeTimeScale = scale > 0.0f ? scale : 1.0f;
         _paused = true;
+        SetHookIdle(LateUpdateHook, false);
         Time::SetTimeScale(0.0f);
     }
     _countdownLeft = -1.0f;
@@ -169,6 +171,7 @@ void PauseMenu::BackToMenu()
 void PauseMenu::Unpause()
 {
     _paused = false;
+    SetHookIdle(LateUpdateHook, true);
     _countdownLeft = -1.0f;
     Time::SetTimeScale(_resumeTimeScale);
     if (_screen)

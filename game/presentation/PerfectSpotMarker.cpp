@@ -18,6 +18,7 @@ constexpr float TwoPi = 6.2831853f;
 void PerfectSpotMarker::Start()
 {
     _renderer = GetGameObject().GetComponent<MeshRenderer>();
+    Pulse();
     if (!_renderer)
     {
         AuthoringError::Report(*this, "PerfectSpotMarker", "no MeshRenderer on its object; the spot is not marked");
@@ -28,7 +29,7 @@ void PerfectSpotMarker::Start()
 
 void PerfectSpotMarker::Update()
 {
-    if (_guiding && _renderer)
+    if (_renderer)
     {
         // On the unscaled clock, so that the glow keeps its beat through a perfect's slow motion.
         const float phase = 0.5f + 0.5f * std::sin(TwoPi * float(Time::UnscaledTime()) / PulseSeconds);
@@ -40,6 +41,12 @@ void PerfectSpotMarker::SetGuiding(bool guiding)
 {
     _guiding = guiding;
     Paint();
+    Pulse();
+}
+
+void PerfectSpotMarker::Pulse()
+{
+    SetHookIdle(UpdateHook, !_guiding || !_renderer);
 }
 
 void PerfectSpotMarker::Paint()

@@ -16,6 +16,7 @@ public:
 
     // Finds the renderer (a missing one is reported once) and paints it subtle unless the guide already glows it.
     void Start() override;
+    // Runs only while the guide glows the spot.
     void Update() override;
 
     void SetGuiding(bool guiding);
@@ -26,6 +27,8 @@ public:
 
 private:
     void Paint();
+    // A spot that does not glow leaves the frame's walk: a road has many.
+    void Pulse();
 
     Vector4 _subtleColor{1.0f, 0.85f, 0.3f, 0.2f};
     Vector4 _guideColor{1.0f, 0.9f, 0.35f, 0.7f};

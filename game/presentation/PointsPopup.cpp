@@ -20,6 +20,7 @@ void PointsPopup::Start()
 {
     _label = WeakRef<Label>(GetGameObject().GetComponent<Label>());
     _layout = WeakRef<RectLayout>(GetGameObject().GetComponent<RectLayout>());
+    SetHookIdle(UpdateHook, true);
     if (!AuthoringError::CheckSet(_label, *this, Kind, "Label"))
     {
         return;
@@ -48,15 +49,12 @@ void PointsPopup::Start()
 
 void PointsPopup::Update()
 {
-    if (_remaining <= 0.0f)
-    {
-        return;
-    }
     _remaining -= Time::DeltaTime();
     if (_remaining <= 0.0f)
     {
         _label->Text.clear();
         Place(0.0f);
+        SetHookIdle(UpdateHook, true);
         return;
     }
     Place(1.0f - _remaining / Lifetime);
@@ -67,6 +65,7 @@ void PointsPopup::Show(std::int64_t points)
     LabelText::Set(_label.Get(), "+{}", points);
     _remaining = Lifetime;
     Place(0.0f);
+    SetHookIdle(UpdateHook, false);
 }
 
 void PointsPopup::Place(float age)

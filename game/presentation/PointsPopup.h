@@ -21,6 +21,7 @@ public:
 
     // Finds the label and its layout (a missing label is reported once) and follows the scene's resolved groups.
     void Start() override;
+    // Runs only while a text fades.
     void Update() override;
 
     bool IsShowing() const { return _remaining > 0.0f; }

@@ -17,6 +17,7 @@ constexpr int StrikePinCount = 10;
 
 void StrikeImpact::Start()
 {
+    Rest();
     if (GameManager* gameManager = Services::Instance() ? Services::Instance()->GameManager() : nullptr)
     {
         gameManager->OnPinChunkPerfect.AddListener(
@@ -54,6 +55,12 @@ void StrikeImpact::Play()
         _confetti->SetActive(false);
         _confetti->SetActive(true);
     }
+    Rest();
+}
+
+void StrikeImpact::Rest()
+{
+    SetHookIdle(LateUpdateHook, _hitStopLeft <= 0.0f && (_shakeLeft <= 0.0f || !_camera));
 }
 
 void StrikeImpact::LateUpdate()
@@ -70,6 +77,7 @@ void StrikeImpact::LateUpdate()
     }
     if (_shakeLeft <= 0.0f || !_camera)
     {
+        Rest();
         return;
     }
     _shakeLeft -= delta;
@@ -84,6 +92,7 @@ void StrikeImpact::LateUpdate()
     };
     Transform& camera = _camera->GetTransform();
     camera.SetPosition(camera.Position() + (camera.Right() * next() + camera.Up() * next()) * strength);
+    Rest();
 }
 
 void StrikeImpact::Describe(FieldSet<StrikeImpact>& fields)

@@ -26,12 +26,15 @@ public:
     bool Shaking() const { return _shakeLeft > 0.0f; }
 
     void Start() override;
+    // Runs only while the hit-stop or the shake does.
     void LateUpdate() override;
 
     static void Describe(FieldSet<StrikeImpact>& fields);
 
 private:
     void OnPerfect(const PinChunkPerfectData& data);
+    // Leaves the frame's walk while neither a hit-stop nor a shake runs.
+    void Rest();
 
     // The rig's camera, moved by the shake; the confetti's particle system object, played on a Strike.
     WeakRef<GameObject> _camera;

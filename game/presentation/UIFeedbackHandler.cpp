@@ -6,15 +6,13 @@
 
 void UIFeedbackHandler::Start()
 {
+    // Without a label the text never goes on; with one it is cleared here.
+    SetHookIdle(UpdateHook, true);
     DeactivateFeedbackLabel();
 }
 
 void UIFeedbackHandler::Update()
 {
-    if (!_isTextOn)
-    {
-        return;
-    }
     _currentTime -= Time::DeltaTime();
     if (_currentTime < 0.0f)
     {
@@ -45,6 +43,7 @@ void UIFeedbackHandler::ActivateFeedbackLabel()
 {
     _isTextOn = true;
     _currentTime = ExpirationTime;
+    SetHookIdle(UpdateHook, false);
 }
 
 void UIFeedbackHandler::DeactivateFeedbackLabel()
@@ -55,6 +54,7 @@ void UIFeedbackHandler::DeactivateFeedbackLabel()
     }
     FeedbackLabel->Text.clear();
     _isTextOn = false;
+    SetHookIdle(UpdateHook, true);
 }
 
 void UIFeedbackHandler::Describe(FieldSet<UIFeedbackHandler>& fields)

@@ -20,6 +20,7 @@ public:
     std::vector<std::string> LabelList;
 
     void Start() override;
+    // Runs only while a text is on.
     void Update() override;
 
     // Shows text and restarts the full ExpirationTime.

@@ -355,16 +355,31 @@ TEST(PinGroupTest, APinIsSettledWhenUnwatchedOrDownAndReportedAndTheGroupKnowsAR
         }
         rig.Frames(1);
     };
+    // A pin is in the frame's walk only while it is watched.
+    const auto walked = [&pins]
+    {
+        std::vector<bool> flags;
+        for (const WeakRef<Pin>& pin : pins)
+        {
+            flags.push_back(!pin->IsHookIdle(Component::UpdateHook));
+        }
+        return flags;
+    };
     EXPECT_EQ(settled(), std::vector<bool>(10, true)) << "unwatched pins have nothing to report";
+    EXPECT_EQ(walked(), std::vector<bool>(10, false)) << "unwatched pins cost the frame nothing";
     EXPECT_FALSE(group.ReportPending());
 
     group.OnPinHitByBall(PinHitByBallData{pins[0].Get(), nullptr});
     rig.Frames(1);
     EXPECT_EQ(settled(), std::vector<bool>(10, false)) << "watched standing pins may still fall";
+    EXPECT_EQ(walked(), std::vector<bool>(10, true));
 
     fall(0, 3);
     std::vector<bool> expected(10, false);
     EXPECT_EQ(settled(), expected) << "down, but in no result yet";
+    std::vector<bool> standing(10, true);
+    std::fill(standing.begin(), standing.begin() + 3, false);
+    EXPECT_EQ(walked(), standing) << "a pin found down is watched no more";
     EXPECT_TRUE(group.ReportPending());
     rig.Frames(60);
     ASSERT_EQ(reports, 1);

@@ -8,10 +8,12 @@
 #include "game/core/GameSettings.h"
 #include "game/core/Services.h"
 #include "game/gameplay/Ball.h"
+#include "game/level/LevelSequence.h"
 #include "game/level/RoadManager.h"
 #include "tests/game/core/GameSceneRig.h"
 #include "tests/game/presentation/OverlayTestScene.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,11 +78,20 @@ TEST_F(CameraRigTest, APerfectWithAHazardComingUpKeepsTheFollowShotAndItsSlowMot
     // At 1 unit a second, 2 s of shot and 2 s of warning reach 4 units ahead.
     ball.ApplySpeedChange(1.0f);
     const float z = ball.GetTransform().Position().z;
-    GameObject& hole =
-        Rig.Engine.ActiveScene().CreateObject("Hole", &Services::Instance()->RoadManager()->GetTransform());
-    hole.SetTag(std::string(Ball::HoleTag));
-    hole.AddComponent<BoxCollider>(Vector3(0.5f, 0.4f, 1.0f)).SetIsTrigger(true);
-    // columns: the hole's near end ahead of the ball, the shot a Strike plays
+    // The first level's road with a chunk that has a hole: the search looks at the hazards found as the road is laid.
+    RoadManager& road = *Services::Instance()->RoadManager();
+    LevelSequence withHole = *road.CurrentLevel();
+    withHole.chunks = {Rig.Templates.Load("Chunks/GeneralChunks/HoleCentre").Value()};
+    road.ClearLevel();
+    road.SpawnLevelSequence(withHole);
+    ASSERT_EQ(road.Hazards().size(), 1u);
+    BoxCollider* hazard = road.Hazards().front().Get();
+    ASSERT_TRUE(hazard->GetGameObject().CompareTag(Ball::HoleTag));
+    Transform& transform = hazard->GetTransform();
+    const float scale = std::abs(transform.LossyScale().z);
+    // From the object's origin to the volume's near end along the road.
+    const float originToNearEnd = (hazard->Center().z - 0.5f * hazard->Size().z) * scale;
+    // columns: the hazard's near end ahead of the ball, the shot a Strike plays
     struct Row
     {
         float Ahead;
@@ -89,7 +100,8 @@ TEST_F(CameraRigTest, APerfectWithAHazardComingUpKeepsTheFollowShotAndItsSlowMot
     const Row rows[] = {{3.0f, CameraController::FollowState}, {5.0f, CameraController::StrikeState}};
     for (const Row& row : rows)
     {
-        hole.GetTransform().SetPosition(Vector3(0.0f, 0.1f, z + row.Ahead + 0.5f));
+        const Vector3 at = transform.Position();
+        transform.SetPosition(Vector3(at.x, at.y, z + row.Ahead - originToNearEnd));
         Camera().PlayStrike();
         EXPECT_EQ(Camera().CurrentState(), row.Shot) << row.Ahead;
         ExpectClocks(0.4f, "the slow motion plays either way");

@@ -54,9 +54,12 @@ TEST_F(CameraTargetTest, SpeedParticlesShowWhileTheBallIsNotSlowerThanItsNormalS
 {
     GameManager& manager = Rig.Manager();
     const float normal = Services::Instance()->GameSettings().BallSpeed;
+    const CameraTarget& target = *Target().GetGameObject().GetComponent<CameraTarget>();
     EXPECT_FALSE(ParticlesShown()) << "menu";
+    EXPECT_TRUE(target.IsHookIdle(Component::UpdateHook)) << "the speed is watched only in play";
     manager.StartLevel();
     EXPECT_TRUE(ParticlesShown()) << "the game starts";
+    EXPECT_FALSE(target.IsHookIdle(Component::UpdateHook));
     TheBall().ApplySpeedChange(normal * 0.5f);
     Rig.Frames(1);
     EXPECT_FALSE(ParticlesShown()) << "slowed by a pad";
@@ -70,6 +73,7 @@ TEST_F(CameraTargetTest, SpeedParticlesShowWhileTheBallIsNotSlowerThanItsNormalS
     EXPECT_TRUE(ParticlesShown()) << "positioning shows them, although the game state is Final";
     Rig.Frames(1);
     EXPECT_TRUE(ParticlesShown()) << "outside Game the speed plays no part";
+    EXPECT_TRUE(target.IsHookIdle(Component::UpdateHook));
     manager.FinalPositionReached();
     EXPECT_FALSE(ParticlesShown()) << "the player chooses the multiplier";
 }

@@ -87,6 +87,7 @@ void ExpectFlightFrom(CompletedLevel& level, const char* origin)
 
     level.Rig.Frames(FramesOf(CoinFlight::Duration * 0.5f) + 2);
     EXPECT_FALSE(level.Flight->Flying()) << "the flight takes its time and no more";
+    EXPECT_TRUE(level.Flight->IsHookIdle(Component::UpdateHook)) << "landed, it leaves the frame's walk";
     for (int i = 1; i <= CoinCount; ++i)
     {
         SCOPED_TRACE(i);

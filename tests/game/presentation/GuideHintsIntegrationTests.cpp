@@ -130,6 +130,10 @@ Seen Play(const Prefs& before, const std::function<bool(GameSceneRig&)>& stop = 
                 {
                     fault(glows ? "a marker glows" : "the first group's marker does not glow");
                 }
+                if (marker->IsHookIdle(Component::UpdateHook) == marker->Guiding())
+                {
+                    fault("a marker's pulse is walked only while it glows");
+                }
             }
 
             const bool meterHint = Active(rig, "Guide/Meter/Text");

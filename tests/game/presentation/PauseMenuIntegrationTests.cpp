@@ -88,9 +88,11 @@ TEST(PauseMenuTest, LeavingTheGameMidRollPausesItUntilResumeAndAShortCountdown)
 {
     PausedGame game;
     ASSERT_FALSE(game.Shown("Pause"));
+    EXPECT_TRUE(game.Menu().IsHookIdle(Component::LateUpdateHook)) << "the clock is held only while paused";
     AppPause::Request(AppPause::Reason::Left);
     game.Rig.Frames(1);
     EXPECT_TRUE(game.Menu().IsPaused());
+    EXPECT_FALSE(game.Menu().IsHookIdle(Component::LateUpdateHook));
     EXPECT_TRUE(game.Shown("Pause/Panel/Buttons/ResumeButton"));
     const float z = game.BallZ();
     game.Seconds(1.0);
@@ -117,6 +119,7 @@ TEST(PauseMenuTest, LeavingTheGameMidRollPausesItUntilResumeAndAShortCountdown)
     game.Rig.Frames(10);
     EXPECT_FALSE(game.Shown("Pause"));
     EXPECT_FALSE(game.Menu().IsPaused());
+    EXPECT_TRUE(game.Menu().IsHookIdle(Component::LateUpdateHook));
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_GT(game.BallZ(), z) << "the ball rolls on";
 }

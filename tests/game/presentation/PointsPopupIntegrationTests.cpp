@@ -48,6 +48,8 @@ TEST(PointsPopupTest, AResolvedGroupShowsItsPointsRisingAndFadingThenTheTextIsGo
     ASSERT_EQ(level.Text->Text, "");
     const float restY = level.Layout->AnchoredPosition.y;
     const float opacity = level.Text->Color.w;
+    const PointsPopup& popup = *level.Popup->GetComponent<PointsPopup>();
+    EXPECT_TRUE(popup.IsHookIdle(Component::UpdateHook)) << "with nothing to fade it leaves the frame's walk";
 
     level.Rig.Manager().OnEventPinsKnockDownResolved(PinKnockDownResult{10, 7});
     const std::int32_t points = 7 * level.Rig.Content->GameSettings().BallHitPinPoints;
@@ -58,10 +60,12 @@ TEST(PointsPopupTest, AResolvedGroupShowsItsPointsRisingAndFadingThenTheTextIsGo
     EXPECT_GT(level.Layout->AnchoredPosition.y, restY + PointsPopup::RiseDistance * 0.5f) << "it has risen";
     EXPECT_LT(level.Text->Color.w, opacity * 0.5f) << "it is fading";
     EXPECT_GT(level.Text->Color.w, 0.0f);
+    EXPECT_FALSE(popup.IsHookIdle(Component::UpdateHook));
 
     level.Rig.Frames(FramesOf(PointsPopup::Lifetime * 0.25f) + 2);
     EXPECT_EQ(level.Text->Text, "") << "gone after its time";
-    EXPECT_FALSE(level.Popup->GetComponent<PointsPopup>()->IsShowing());
+    EXPECT_FALSE(popup.IsShowing());
+    EXPECT_TRUE(popup.IsHookIdle(Component::UpdateHook));
     EXPECT_FLOAT_EQ(level.Layout->AnchoredPosition.y, restY) << "back in place for the next group";
 }
 

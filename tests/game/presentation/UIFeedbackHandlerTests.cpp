@@ -40,6 +40,7 @@ TEST(UIFeedbackHandlerTest, StartsEmptyAndClearsATextAfterExpirationTimeOfGameTi
         EXPECT_EQ(scene.Shown(), "") << "the authored text is cleared on the first frame";
         Time::SetTimeScale(row.TimeScale);
         scene.Rig.Frames(1);
+        EXPECT_TRUE(scene.Handler().IsHookIdle(Component::UpdateHook)) << "with no text it leaves the frame's walk";
         scene.Handler().ShowText("7 on 10 pins");
         scene.Rig.Seconds(row.StillShown);
         EXPECT_EQ(scene.Shown(), "7 on 10 pins") << row.TimeScale;
@@ -47,6 +48,7 @@ TEST(UIFeedbackHandlerTest, StartsEmptyAndClearsATextAfterExpirationTimeOfGameTi
         scene.Rig.Seconds(row.Gone - row.StillShown);
         EXPECT_EQ(scene.Shown(), "") << row.TimeScale;
         EXPECT_FALSE(scene.Handler().IsTextOn());
+        EXPECT_TRUE(scene.Handler().IsHookIdle(Component::UpdateHook));
     }
 }
 
