@@ -21,6 +21,7 @@ void ParticleSystem::Play()
         return;
     }
     _playing = true;
+    Wake();
     _emissionDue = 0.0;
     Emit(BurstCount);
 }
@@ -75,6 +76,15 @@ void ParticleSystem::Emit(int count)
         particle.Lifetime = StartLifetime;
         _flights.push_back({particle.Position, particle.Velocity, _clock, _fallClock, _clock});
     }
+    Wake();
+}
+
+void ParticleSystem::Wake()
+{
+    if (IsHookIdle(LateUpdateHook))
+    {
+        SetHookIdle(LateUpdateHook, false);
+    }
 }
 
 void ParticleSystem::Awake()
@@ -115,6 +125,8 @@ void ParticleSystem::LateUpdate()
     // Most systems most of the time: a burst long over, or one waiting to be played again.
     if (_first == _particles.size() && (!_playing || RateOverTime <= 0.0f))
     {
+        // Nothing to do until Play or Emit, which bring it back into the walk.
+        SetHookIdle(LateUpdateHook, true);
         return;
     }
     if (GravityModifier != _flightGravity)

@@ -18,7 +18,8 @@
 // emitter. Room is made once; at MaxParticles live further emission is dropped.
 //
 // Deactivating the object stops it and clears its particles; with PlayOnAwake it plays again each time the object
-// becomes active.
+// becomes active. A system with nothing live that is stopped, or plays at a rate of 0 (a burst that is over), leaves
+// the frame's LateUpdate walk until Play or Emit: a rate raised meanwhile counts from the next Play or Emit.
 class ParticleSystem : public ComponentOf<ParticleSystem>
 {
 public:
@@ -77,6 +78,8 @@ private:
         Vector3 ColorAlongGrey{0.0f};
     };
     void MakeRoom();
+    // Brings the system back into the frame's LateUpdate walk if it had left it.
+    void Wake();
     // Uniform in [0, 1) from the system's own generator, so that particles leave the game's random draws alone.
     float NextRandom();
     // The emission made again only when a setting it comes from has changed (never equal at first: NaN equals

@@ -213,6 +213,50 @@ TEST(ParticleSystem, StopPlayClearAndEmit)
     EXPECT_TRUE(system.IsPlaying());
 }
 
+TEST(ParticleSystem, ASystemWithNothingLiveOrDueLeavesTheFrameUntilPlayOrEmit)
+{
+    ParticleScene scene(
+        [](ParticleSystem& system)
+        {
+            system.RateOverTime = 0.0f;
+            system.BurstCount = 0;
+            system.StartLifetime = 0.5f;
+            system.StartSpeed = 2.0f;
+        });
+    ParticleSystem& system = scene.System();
+    scene.Run(3, 0.1);
+    EXPECT_TRUE(system.IsHookIdle(Component::LateUpdateHook)) << "playing at a rate of 0 with nothing live";
+    system.RateOverTime = 10.0f;
+    system.Emit(1);
+    scene.Run(2, 0.1);
+    EXPECT_EQ(system.ParticleCount(), 3) << "the raised rate counts from the Emit";
+
+    system.Stop();
+    scene.Run(6, 0.1);
+    EXPECT_EQ(system.ParticleCount(), 0);
+    EXPECT_TRUE(system.IsHookIdle(Component::LateUpdateHook));
+
+    // Emitted while out of the walk: the particles fly and expire as any others do.
+    system.Emit(2);
+    EXPECT_FALSE(system.IsHookIdle(Component::LateUpdateHook));
+    scene.Run(2, 0.1);
+    ASSERT_EQ(system.ParticleCount(), 2);
+    for (const Particle& particle : system.Particles())
+    {
+        EXPECT_NEAR(particle.Age, 0.2f, 1e-5f);
+        EXPECT_NEAR(glm::length(particle.Position), 0.4f, 1e-5f);
+    }
+    scene.Run(4, 0.1);
+    EXPECT_EQ(system.ParticleCount(), 0);
+    EXPECT_TRUE(system.IsHookIdle(Component::LateUpdateHook));
+
+    // Played again, it emits at its rate from the next frame.
+    system.Play();
+    scene.Run(3, 0.1);
+    EXPECT_EQ(system.ParticleCount(), 3);
+    EXPECT_FALSE(system.IsHookIdle(Component::LateUpdateHook));
+}
+
 TEST(ParticleSystem, DirectionsStayWithinTheSpreadOfTheWorldAxis)
 {
     ParticleScene scene(
