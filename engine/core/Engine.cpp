@@ -321,7 +321,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, float seconds, std::functio
 
 void Engine::ResumeRoutine(std::size_t index)
 {
-    const auto coroutine = _routines[index].Coroutine;
+    auto coroutine = _routines[index].Coroutine;
     coroutine.resume();
     // The list may have grown during the resume: find the entry again.
     RoutineEntry& entry = _routines[index];
