@@ -110,12 +110,11 @@ void RoadReader::Read(const GameObject& roadRoot, const std::function<float()>& 
     std::uint32_t order = 0;
     for (BoxCollider* volume : _volumes)
     {
-        const GameObject& object = volume->GetGameObject();
-        if (!volume->IsTrigger() || !(object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||
-                                      object.CompareTag(Ball::ObstacleTag)))
+        if (!Ball::IsHazard(*volume))
         {
             continue;
         }
+        const GameObject& object = volume->GetGameObject();
         Hazard hazard{WeakRef<BoxCollider>(volume), order++, object.CompareTag(Ball::HoleTag)};
         if (IsPatrolled(object, roadRoot))
         {

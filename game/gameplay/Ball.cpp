@@ -397,6 +397,13 @@ bool Ball::IsOverOpening(const BoxCollider& hole, const Vector3& point)
     return offset.x <= half.x && offset.z <= half.z;
 }
 
+bool Ball::IsHazard(const BoxCollider& volume)
+{
+    const GameObject& object = volume.GetGameObject();
+    return volume.IsTrigger() &&
+           (object.CompareTag(GutterTag) || object.CompareTag(HoleTag) || object.CompareTag(ObstacleTag));
+}
+
 bool Ball::TryFallIntoHole(const Vector3& centre, ::GameManager& gameManager)
 {
     for (const WeakRef<BoxCollider>& hole : _holesTouched)

@@ -39,6 +39,8 @@ public:
     static constexpr std::string_view SpeedDownTag = "SpeedDown";
     // A solid-looking trigger that knocks the ball off the road sideways when it touches it.
     static constexpr std::string_view ObstacleTag = "Obstacle";
+    // Whether a volume is one the ball must keep clear of: a trigger box tagged as a gutter, a hole or an obstacle.
+    static bool IsHazard(const BoxCollider& volume);
     // A ball that fell into a hole sinks this far below its rest height, out of sight under the road, and stays.
     static constexpr float HoleDepth = 3.0f;
     // The float parameter of the ball's animator that sets the spin speed.

@@ -106,9 +106,7 @@ void RoadManager::Place(const Template& chunk)
         {WeakRef<RoadChunk>(copy.GetComponent<RoadChunk>()), _spawnPos.z - halfLength, _spawnPos.z + halfLength});
     for (BoxCollider* volume : copy.GetComponentsInChildren<BoxCollider>(true))
     {
-        const GameObject& object = volume->GetGameObject();
-        if (volume->IsTrigger() && (object.CompareTag(Ball::GutterTag) || object.CompareTag(Ball::HoleTag) ||
-                                    object.CompareTag(Ball::ObstacleTag)))
+        if (Ball::IsHazard(*volume))
         {
             _hazards.emplace_back(volume);
         }
